@@ -3,113 +3,113 @@
 namespace pensilio::report {
 
 namespace {
-
 // Tolerates the rounding of summed advances, so a text exactly as wide as its box stays whole.
 constexpr double kSlack = 1e-9;
-
-class LineFiller
-{
-public:
-    LineFiller(double width, const FontSpec &font, const TextMeasurer &measurer,
-               std::vector<QByteArray> &out)
-        : m_width(width), m_font(font), m_measurer(measurer), m_out(out)
-    {}
-
-    void addWord(QByteArrayView word)
-    {
-        const double wordWidth = m_measurer.textWidth(m_font, word);
-        if (m_lineWidth + wordWidth <= m_width + kSlack) {
-            append(word, wordWidth);
-            return;
-        }
-        if (!m_line.isEmpty())
-            closeLine();
-        if (wordWidth <= m_width + kSlack) {
-            append(word, wordWidth);
-            return;
-        }
-        cutWord(word);
-    }
-
-    void closeLine()
-    {
-        m_out.push_back(m_line);
-        m_line.clear();
-        m_lineWidth = 0;
-    }
-
-private:
-    void append(QByteArrayView word, double wordWidth)
-    {
-        m_line.append(word);
-        m_lineWidth += wordWidth;
-    }
-
-    // Every piece holds at least one character, so even an element narrower than one character
-    // comes to an end.
-    void cutWord(QByteArrayView word)
-    {
-        qsizetype start = 0;
-        double pieceWidth = 0;
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            const double w = m_measurer.textWidth(m_font, word.sliced(i, 1));
-            if (i > start && pieceWidth + w > m_width + kSlack) {
-                append(word.sliced(start, i - start), pieceWidth);
-                closeLine();
-                start = i;
-                pieceWidth = 0;
-            }
-            pieceWidth += w;
-        }
-        append(word.sliced(start), pieceWidth);
-    }
-
-    double m_width;
-    const FontSpec &m_font;
-    const TextMeasurer &m_measurer;
-    std::vector<QByteArray> &m_out;
-    QByteArray m_line;
-    double m_lineWidth = 0;
-};
-
-void fillLine(QByteArrayView line, LineFiller &filler)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ' ' || c == '-') {
-            filler.addWord(line.sliced(start, i + 1 - start));
-            start = i + 1;
-        }
-    }
-    if (start < line.size())
-        filler.addWord(line.sliced(start));
-    filler.closeLine();
-}
-
 } // namespace
 
-std::vector<QByteArray> breakIntoLines(QByteArrayView text, double width, const FontSpec &font,
-                                       const TextMeasurer &measurer)
+LineBreaker::LineBreaker(const FontSpec &font, double width, const TextMeasurer &measurer)
+    : m_font(font), m_width(width), m_measurer(measurer), m_advances(measurer.advances(font))
+{}
+
+double LineBreaker::widthOf(QByteArrayView text) const
 {
-    std::vector<QByteArray> lines;
-    if (text.isEmpty())
-        return lines;
-    QByteArray withoutFeeds;
-    if (text.contains('\n')) {
-        withoutFeeds = text.toByteArray();
-        withoutFeeds.replace("\n", "");
-        text = withoutFeeds;
+    if (!m_advances)
+        return m_measurer.textWidth(m_font, text);
+    double width = 0;
+    for (const char c : text)
+        width += (*m_advances)[static_cast<unsigned char>(c)];
+    return width;
+}
+
+void LineBreaker::fillLine(QByteArrayView text, qsizetype begin, qsizetype end,
+                           std::vector<LineSpan> &lines) const
+{
+    // The line being filled runs from 'lineStart' to 'pos'; 'lineWidth' is its width.
+    qsizetype lineStart = begin;
+    double lineWidth = 0;
+    qsizetype pos = begin;
+    while (pos < end) {
+        // The blank or hyphen that ends a word stays with it.
+        qsizetype wordEnd = pos;
+        double wordWidth = 0;
+        if (m_advances) {
+            while (wordEnd < end) {
+                const char c = text[wordEnd++];
+                wordWidth += (*m_advances)[static_cast<unsigned char>(c)];
+                if (c == ' ' || c == '-')
+                    break;
+            }
+        } else {
+            while (wordEnd < end) {
+                const char c = text[wordEnd++];
+                if (c == ' ' || c == '-')
+                    break;
+            }
+            wordWidth = widthOf(text.sliced(pos, wordEnd - pos));
+        }
+        if (lineWidth + wordWidth <= m_width + kSlack) {
+            lineWidth += wordWidth;
+        } else {
+            if (pos > lineStart) {
+                lines.push_back({lineStart, pos - lineStart});
+                lineStart = pos;
+                lineWidth = 0;
+            }
+            if (wordWidth <= m_width + kSlack) {
+                lineWidth = wordWidth;
+            } else {
+                // Every piece holds at least one character, so even an element narrower than
+                // one character comes to an end.
+                double pieceWidth = 0;
+                for (qsizetype i = pos; i < wordEnd; ++i) {
+                    const double w = widthOf(text.sliced(i, 1));
+                    if (i > lineStart && pieceWidth + w > m_width + kSlack) {
+                        lines.push_back({lineStart, i - lineStart});
+                        lineStart = i;
+                        pieceWidth = 0;
+                    }
+                    pieceWidth += w;
+                }
+                lineWidth = pieceWidth;
+            }
+        }
+        pos = wordEnd;
     }
-    LineFiller filler(width, font, measurer, lines);
+    lines.push_back({lineStart, end - lineStart});
+}
+
+QByteArrayView LineBreaker::breakText(QByteArrayView text, std::vector<LineSpan> &lines)
+{
+    lines.clear();
+    if (text.contains('\n')) {
+        m_withoutFeeds.resize(text.size());
+        char *out = m_withoutFeeds.data();
+        for (const char c : text)
+            if (c != '\n')
+                *out++ = c;
+        m_withoutFeeds.truncate(out - m_withoutFeeds.constData());
+        text = m_withoutFeeds;
+    }
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\r', start);
         if (end < 0)
             end = text.size();
-        fillLine(text.sliced(start, end - start), filler);
+        fillLine(text, start, end, lines);
         start = end + 1;
     }
+    return text;
+}
+
+std::vector<QByteArray> breakIntoLines(QByteArrayView text, double width, const FontSpec &font,
+                                       const TextMeasurer &measurer)
+{
+    LineBreaker breaker(font, width, measurer);
+    std::vector<LineSpan> spans;
+    const QByteArrayView broken = breaker.breakText(text, spans);
+    std::vector<QByteArray> lines;
+    for (const LineSpan &span : spans)
+        lines.push_back(broken.sliced(span.start, span.length).toByteArray());
     return lines;
 }
 

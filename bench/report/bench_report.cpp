@@ -1,0 +1,187 @@
+// The memo report over a large table, each figure measured in one run against loading the same
+// data file with LoadTextFile:
+//   - page 1 is ready to show (finished and drawn) within 100 ms of the command;
+//   - the whole run into the preview's page store takes at most twice the load;
+//   - the page store holds at most twice the data file's size;
+//   - printing to a PDF file embeds each font once, not once per page.
+//
+//   bench_report [count]          default 1,000,000 memos
+//   bench_report --pdf-pages N    pages printed to the PDF file (default 200)
+
+#include "bench/MemoGenerator.h"
+#include "output/ReportTableSource.h"
+#include "output/UFQRSTSCAD.h"
+#include "platform/core/Clock.h"
+#include "platform/core/MessageBoxes.h"
+#include "platform/memdata/Table.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/PreviewDialogs.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrinting.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace pensilio;
+
+namespace {
+
+class SilentBoxes final : public MessageBoxes
+{
+public:
+    void showMessage(const QString &, const QString &) override {}
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    void showError(const QString &, const QString &) override {}
+};
+
+class NoDialogs final : public report::PreviewDialogs
+{
+public:
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    bool printSetup(QWidget *, QPrinter &, int) override { return false; }
+    std::unique_ptr<report::PrintProgress> printProgress(QWidget *) override { return nullptr; }
+};
+
+void declareMemoTable(memdata::Table &table, Clock *clock)
+{
+    using memdata::FieldDef;
+    using memdata::FieldType;
+    table.addField(FieldDef{QStringLiteral("RecId"), FieldType::AutoIncrement});
+    const int dataOra = table.addField(FieldDef{QStringLiteral("DataOra"), FieldType::DateTime});
+    table.addField(FieldDef{QStringLiteral("Oggetto"), FieldType::Text, 50});
+    table.addField(FieldDef{QStringLiteral("note"), FieldType::Text, 1000, 2000});
+    const int numScad = table.addField(FieldDef{QStringLiteral("NumScad"), FieldType::Text, 20});
+    table.setSortField(dataOra);
+    table.setIndexField(numScad);
+    table.setRegionalSettings(RegionalSettings(), clock);
+    table.open();
+}
+
+int countMatches(const QByteArray &bytes, const char *pattern)
+{
+    return int(QString::fromLatin1(bytes).count(QRegularExpression(QString::fromLatin1(pattern))));
+}
+
+bool verdict(const char *what, double value, double limit, const char *unit)
+{
+    const bool ok = value <= limit;
+    std::printf("  %-44s %12.1f %-3s (limit %.1f) %s\n", what, value, unit, limit,
+                ok ? "ok" : "OVER");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qint64 count = 1'000'000;
+    int pdfPages = 200;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--pdf-pages" && i + 1 < argc)
+            pdfPages = QByteArray(argv[++i]).toInt();
+        else
+            count = arg.toLongLong();
+    }
+
+    QTemporaryDir dir;
+    const QString dataFile = dir.filePath(QStringLiteral("Memodata.dat"));
+    if (!bench::writeDataFile(dataFile, count, RegionalSettings())) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(dataFile));
+        return 2;
+    }
+    const qint64 fileSize = QFileInfo(dataFile).size();
+    std::printf("report over %lld memos, data file %.1f MB\n", static_cast<long long>(count),
+                fileSize / 1e6);
+
+    SystemClock clock;
+    memdata::Table table(QStringLiteral("ScadData"));
+    declareMemoTable(table, &clock);
+    QElapsedTimer timer;
+    timer.start();
+    table.loadTextFile(dataFile);
+    const double loadMs = timer.nsecsElapsed() / 1e6;
+    std::printf("  LoadTextFile: %.1f ms, %d memos\n", loadMs, table.recordCount());
+
+    SilentBoxes boxes;
+    NoDialogs dialogs;
+    TFFQRSTSCAD form(table, &boxes, &dialogs);
+
+    double firstPageMs = -1, runMs = -1;
+    qsizetype storeBytes = 0;
+    int pageCount = 0;
+    // Follows the command from the event loop: page 1 drawn as the preview draws it, then the
+    // end of the run, when the figures are taken and the window is closed.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        report::ReportPreview *preview = form.preview();
+        if (!preview)
+            return;
+        watch.stop();
+        QObject::connect(&preview->store(), &report::PageStore::pageAdded, preview,
+                         [&, preview](int pages) {
+                             if (pages != 1)
+                                 return;
+                             QImage image(794, 1123, QImage::Format_RGB32);
+                             image.fill(Qt::white);
+                             QPainter painter(&image);
+                             report::PageRenderer(painter, preview->store().styles(), 96 / 25.4)
+                                 .render(preview->store().page(0));
+                             firstPageMs = timer.nsecsElapsed() / 1e6;
+                         });
+        QObject::connect(preview, &report::ReportPreview::runFinished, preview, [&, preview] {
+            runMs = timer.nsecsElapsed() / 1e6;
+            storeBytes = preview->store().commandBytes();
+            pageCount = preview->store().pageCount();
+            QTimer::singleShot(0, preview->window(), &QWidget::close);
+        });
+    });
+    watch.start();
+    timer.restart();
+    form.StampaTotale();
+
+    std::printf("  pages: %d, page store: %.1f MB\n", pageCount, storeBytes / 1e6);
+    bool ok = true;
+    ok &= verdict("page 1 ready after the command", firstPageMs, 100, "ms");
+    ok &= verdict("whole run into the page store", runMs, 2 * loadMs, "ms");
+    ok &= verdict("page store / data file size", double(storeBytes) / fileSize, 2.0, "x");
+
+    // Printing to a PDF file, the first pages of the same report at the printer's resolution.
+    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
+    QPrinter &printer = form.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(1, pdfPages);
+    ReportTableSource source(table);
+    timer.restart();
+    report::printReport(form.QRSTScad, source, printer, nullptr, {});
+    const double printMs = timer.nsecsElapsed() / 1e6;
+    QFile file(pdf);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray content = file.readAll();
+    const int pages = countMatches(content, "/Type\\s*/Page(?![s\\w])");
+    const int embedded = countMatches(content, "/FontFile[23]?\\b");
+    std::printf("  PDF: %d pages in %.1f ms, %.1f MB, %d embedded font files\n", pages, printMs,
+                content.size() / 1e6, embedded);
+    // Courier New regular and bold are the report's only faces.
+    ok &= verdict("embedded font files in the PDF", embedded, 2, "");
+    return ok ? 0 : 1;
+}
