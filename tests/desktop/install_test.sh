@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, starts the installed launcher under a virtual X
 # display as a user with a fresh home folder, ends the program normally and finds the data file
-# in that user's program folder. Also validates the desktop entry and the AppStream metadata.
+# in that user's program folder. (metadata_test.sh validates the desktop entry and the AppStream
+# metadata it installs.)
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -10,8 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-desktop-file-validate "$work/prefix/share/applications/org.pensilio.Memo.desktop"
-appstreamcli validate --no-net "$work/prefix/share/metainfo/org.pensilio.Memo.metainfo.xml"
+test -s "$work/prefix/share/applications/org.pensilio.Memo.desktop"
+test -s "$work/prefix/share/metainfo/org.pensilio.Memo.metainfo.xml"
 for size in 16 32 48 64 128 256; do
     test -s "$work/prefix/share/icons/hicolor/${size}x${size}/apps/pensilio.png"
 done

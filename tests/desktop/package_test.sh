@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what it installs and what it needs.
+# Builds the Debian package and checks what it installs and what it needs, that its changelog's
+# latest entry is its version, and that lintian finds no error and no warning in it. Exits 77
+# (skipped) after the other checks when lintian is not installed.
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -12,9 +14,24 @@ contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/pensilio ./usr/lib/pensilio/pensilio \
     ./usr/share/applications/org.pensilio.Memo.desktop \
     ./usr/share/metainfo/org.pensilio.Memo.metainfo.xml \
-    ./usr/share/icons/hicolor/48x48/apps/pensilio.png; do
+    ./usr/share/icons/hicolor/48x48/apps/pensilio.png \
+    ./usr/share/man/man1/pensilio.1.gz \
+    ./usr/share/doc/pensilio/copyright ./usr/share/doc/pensilio/changelog.gz; do
     grep -q " $path\$" <<<"$contents" || { echo "missing $path"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends"
+
+# A new version needs its changelog entry, written by hand.
+version=$(dpkg-deb -f "$deb" Version)
+dpkg-deb -x "$deb" "$work/root"
+changelog_version=$(gzip -dc "$work/root/usr/share/doc/pensilio/changelog.gz" |
+    dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$version" ] ||
+    { echo "package $version, changelog's latest entry $changelog_version"; exit 1; }
+
+command -v lintian >/dev/null || { echo "lintian missing"; exit 77; }
+# Info and pedantic tags are advice, not faults; errors and warnings fail.
+lintian --fail-on error,warning --display-info "$deb"
+echo "lintian: no error, no warning"
