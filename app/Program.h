@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's five long-lived objects. Members are built in declaration order, which is the
 // start-up order, and destroyed in reverse: the data module writes the memos last, after every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns SIGTERM, SIGHUP and SIGINT, and the end of the desktop session, into the program's normal
 // end, so that the windows close and the memos are written exactly as when the user leaves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PensilioApplication.h"
 #include "app/Program.h"
 #include "app/Termination.h"

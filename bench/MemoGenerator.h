@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Realistic memo data files for benchmarks: about 2,000 subjects (some differing only in letter
 // case or by an accent), notes of 0 to 1000 characters with a median near 80, dates over 30 years

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memo table as the data module declares it, for benchmarks that work on the table alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the data file reader: it must load or refuse, never crash, and what
 // it loaded must write and read back to the same content.
 

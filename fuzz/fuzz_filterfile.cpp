@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filter files come from outside: reading one must end in a filter or in the one refusal, never
 // in a crash. A filter that is read must save and read back the same, and evaluate and describe.
 

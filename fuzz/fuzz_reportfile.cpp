@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Report files come from outside: any bytes must load as pages or give a message, and pages
 // that load must draw without fault.
 

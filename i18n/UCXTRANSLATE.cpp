@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Italian texts installed over the grid pack's stock English texts at start-up.
 
 #include "i18n/UCXTRANSLATE.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Italian texts of the grid's filter and grouping user interface: a fixed table of stock
 // texts and their replacements, installed into the grid's stock texts once per process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "?" and "i" buttons: each opens its documentation file through the desktop shell when the
 // file lies in the program's folder, and otherwise shows the info dialog.

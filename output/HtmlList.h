@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Stampa HTML (selezione)": the memo grid's view, as the user left it and with every group
 // expanded, written to "MemoLst.html" in the program's folder and handed to the desktop shell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks the desktop shell to open a document with the application associated with its type. The
 // shell's answer is not waited for and a failure is not reported: callers say nothing either.

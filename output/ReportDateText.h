@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A memo's date and time as the report prints it: the regional short date, then a blank and the
 // long time unless the time is exactly midnight. The report walks the memos in date order, so

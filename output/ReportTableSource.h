@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memo table as the records a report walks: the report moves the table's own current
 // record, so the grid that shows the table follows the run. Rows in date order lie scattered in

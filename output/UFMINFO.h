@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The info dialog FFINFO: a notice that the documentation lives on the maker's web site, and a
 // link to it. Created hidden at start-up and shown modally when a documentation file is missing.

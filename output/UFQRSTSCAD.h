@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report form: the memo report QRSTScad, its print preview Anteprima and the command that
 // previews every memo. The form itself is never shown; only the preview is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program's forms reach outside themselves: the clock, the regional settings, the
 // message boxes and the desktop shell. The program gives the real ones; tests give doubles.

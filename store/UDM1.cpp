@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/UDM1.h"
 
 #include "platform/core/Clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data module: the memo table ScadData with its fields and settings, the data source the
 // grid shows it through, and the reading and writing of the data file at start-up and end.

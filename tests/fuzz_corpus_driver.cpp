@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over every file of its corpus folder, so that the corpus stays a regression
 // test on compilers without libFuzzer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the memo data file at 10,000, 100,000 and 1,000,000 memos, each measured
 // against the sqlite3 shell importing the same file in the same run. Every measurement runs in a
 // child process of its own, so that its peak memory is its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filtering a large memo table by subject: each filter is compiled once and then tested against
 // every row straight from the table, as the grid's view model does when a filter is applied.
 //

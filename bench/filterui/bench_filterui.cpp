@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subject's filter drop-down over a large memo table: collecting the distinct subjects into
 // its entries, and filling and showing the popup list, which must take under 50 ms at a million
 // memos; then choosing a subject, which refilters the view.

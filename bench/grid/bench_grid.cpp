@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The banded grid over a large memo table: painting a screen of rows, moving the focus by a
 // page, posting a new and a changed memo, in the table's order, sorted by subject, and grouped
 // by subject with every group expanded, and the view's own memory per memo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting an ungrouped memo grid to HTML, against saving the same memos as the data file in
 // the same run; and the export's peak memory against the size of the page it writes.
 //

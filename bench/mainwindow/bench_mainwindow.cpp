@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over a large memo table: how long showing and painting it takes next to
 // loading the table alone, and the cost of the gestures a user repeats (a page of rows, a post).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's view model against a baseline of Qt's own: the same memos in a plain vector-backed
 // table model under a QSortFilterProxyModel. In one run it times sorting by the subject and by
 // the note in both, then grouping by the subject, expanding every group and posting memos into

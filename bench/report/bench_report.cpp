@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo report over a large table, each figure measured in one run against loading the same
 // data file with LoadTextFile:
 //   - page 1 is ready to show (finished and drawn) within 100 ms of the command;

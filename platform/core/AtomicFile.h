@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing a file so that it is either wholly old or wholly new: the content goes to a temporary
 // file in the same folder, is flushed to disk and is renamed over the target.

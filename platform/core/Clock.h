@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The local wall clock with milliseconds, behind an interface so that tests can set the time.
 

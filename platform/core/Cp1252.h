@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows-1252 code page: every text of the program is held and stored in it, byte for byte.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing and reading dates and times as text under the regional settings. Both are compiled
 // once per settings and then work on Windows-1252 bytes, so a million values cost little.

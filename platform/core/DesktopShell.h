@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop shell: opening a document or an address with the application associated with it.
 // Behind an interface so that tests never open a browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's regional date and time settings, as the data file and the displays use them.
 // Formats use Qt's pattern letters (d, M, y, h, H, m, s, z, AP).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A wall-clock date and time with milliseconds and no time zone, held as one integer so that
 // comparing and sorting memos is integer work and no local-time gap can make a value invalid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The banded grid widget: paints a GridViewModel by hand (only the rows on screen), moves its
 // focused row with the keyboard and the mouse, expands and collapses groups, deletes and copies

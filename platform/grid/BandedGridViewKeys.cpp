@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's keys: moving the focused row and cell, expanding and collapsing groups, deleting
 // and copying. Typing, Insert, Enter and F2 do nothing: the grid neither edits nor searches.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's mouse gestures: focusing rows and cells, expand buttons, header clicks that sort,
 // the filter buttons, dragging headers to the group-by box, to a new place or back out of the
 // box, and dragging header edges to size columns and bands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cell's value as the grid shows it on one line: line breaks and TABs become blanks (a CR LF
 // pair one blank), so a note with several lines reads as one and never breaks a copied row.

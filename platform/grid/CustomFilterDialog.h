@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The custom filter dialog of one column: one or two conditions, each an operator and a value,
 // joined by AND or OR. It starts from the column's present item and validates typed values

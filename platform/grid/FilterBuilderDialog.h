@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The filter builder dialog: the whole filter as an editable tree of groups and conditions, with
 // filter files to open and save, and "Apply" to put the edited filter in force while it stays

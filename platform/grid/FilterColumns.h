@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The columns a filter may name, as the grid declares them: an id the grid chooses, the field
 // name that filter files use, the caption the description shows, and the kind of values.

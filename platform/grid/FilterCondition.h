@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One condition of a filter: a column, an operator and the values the operator takes (one, the
 // two bounds of a range, a list, or none).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The filter of a grid view: a root group with its conditions and nested groups, and the active
 // flag that switches it off without removing it. Edits that the filter drop-down and the custom

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The filter as one line of text, as the filter panel and the filter history show it: column
 // caption, operator name and value for each condition, groups joined by "AND"/"OR" and negated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The distinct values of one field over a table's stored rows, in ascending order (texts by
 // their bytes), and whether any row lacks a value. Reads rows in storage order and hashes byte

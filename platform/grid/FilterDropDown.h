@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The popup list of a column's filter drop-down: shows FilterDropDownEntries, at most 15 lines
 // before it scrolls, and reports the entry the user picks by mouse or keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a column's filter drop-down lists, from the top: the recently chosen values and a
 // separator, "(All)", "(Custom...)", the blanks entries when a row lacks a value, then every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Filter files (".flt"): a filter tree as lines of text a person can read, in Windows-1252.
 //

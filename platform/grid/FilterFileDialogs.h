@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the filter builder asks for a filter file to open or a name to save under; tests answer
 // with a double instead of a modal file dialog.

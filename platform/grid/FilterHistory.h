@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a grid view remembers of its filtering while it lives: the last filters applied and, per
 // column, the last values chosen from its filter drop-down. Most recent first, each once.

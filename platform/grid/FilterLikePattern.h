@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A "like" pattern compiled once: "%" stands for any series of bytes (also none), "_" for exactly
 // one byte, every other byte for itself with letter case significant. Matching takes the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A filter compiled for evaluating many rows: values are converted, patterns compiled and date
 // ranges fixed once, so that testing a row reads byte views and allocates nothing.

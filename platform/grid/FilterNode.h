@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A node of a filter tree: either a condition, or a group that joins its children with AND, OR,
 // NOT AND or NOT OR. Nodes are plain values, so filters copy and compare as a whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bar under a grid's rows that shows the filter in force while it is not empty: a button
 // that removes it, a check box that switches it off and on, its description, the history of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets a filter read its rows straight from an in-memory table: each filter column is bound to
 // one field, rows are the table's RowIds, and values are byte views into the table's texts.

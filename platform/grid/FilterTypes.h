@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The vocabulary of the grid's filters: condition operators, group operators, column types, and
 // how many values each operator takes. Names shown to the user go through the stock texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One value of a filter condition: nothing (the missing value, "blank"), a text in Windows-1252
 // bytes, or a wall-clock date and time. An empty text is a value, not a missing one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the banded grid shows itself to assistive technology: a table whose rows are the view's
 // rows and whose columns are the visible columns, with the captions as column headers, the

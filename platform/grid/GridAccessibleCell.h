@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One cell of the banded grid for assistive technology: a column header (row -1) or a data
 // cell, read from the view's model whenever it is asked, so it never shows stale text.

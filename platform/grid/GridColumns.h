@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bands and columns of a banded view: where each column sits (band, row, position, lines),
 // how wide it is, whether it shows, and which table field it is bound to by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The filtering state of one grid view and its rules, without widgets: the filter, the filter
 // history and the per-column value histories; it turns the filter into the view model's row

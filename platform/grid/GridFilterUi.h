@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The filter user interface of one grid view around its GridFilterController: opens a column's
 // drop-down, the custom filter dialog or the filter builder in its place, and provides the

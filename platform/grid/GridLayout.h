@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the bands and visible columns of a banded view lie across one record, in pixels from the
 // left edge of the first band, and in text lines from the top of the record. The widget paints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paints the visible part of a banded view: group-by box, band and column headers, the record
 // indicator and the rows from the first shown one down to the bottom edge, nothing more. Fonts,

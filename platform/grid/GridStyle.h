@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look of one part of the grid (cells, headers, indicator, footers): background, text
 // colour and font, each either set or left to the desktop's palette and the widget's font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The summaries a banded view may show in its group footers: default items for every grouping
 // level, and summary groups that serve only the levels whose grouping column they link.

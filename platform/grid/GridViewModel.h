@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The widget-free model of a banded view over a memdata::Table: its columns, the list of rows it
 // shows (in table order, or sorted and filtered as an index of RowIds), and the focused row,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The groups of a grouped view over its row index: each group is a run of the index (start,
 // count) with an expanded flag, and the place of its group row in the visible list. A group

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What dragging a header does to the columns and bands, without a widget: where a dragged
 // column or band would land, and the widths after a header's edge is dragged. With column

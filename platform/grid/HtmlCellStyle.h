@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look of one exported cell, from which one style-sheet class is written, and the table that
 // keeps each distinct look once, numbered in the order of first use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exported page as a table of cells: layout columns with their widths, layout rows, and for
 // each cell its text, its style number and its span. A cell's text is a reference (a data cell

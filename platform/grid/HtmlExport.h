@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grid export: chooses the exporter for the grid's active view, expands its groups, lays
 // the view out as a table of cells and, only then, writes the file.

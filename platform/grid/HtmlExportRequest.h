@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a caller asks of the grid export: the output file, the kind of output and the switches
 // that decide which rows go out and how.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export's output file, written in pieces and put in place only when complete: the bytes go
 // to a temporary file beside the target, which is flushed and renamed over it. A target the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lays a banded view out as a table of cells, the way it looks on screen: layout columns from
 // the edges of the view's column geometry, a band header row, the column header rows, then each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the HTML export reads of a banded view: its columns, switches and styles, the visible row
 // list with its group rows, and the display text of each cell, handed out without copying

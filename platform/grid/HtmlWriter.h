@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a table of cells as one HTML document in a single pass: head and title, a style-sheet
 // class per cell style, the width row and the rows. Windows-1252 bytes with CR LF line ends,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text the grid puts on the clipboard: a line of the visible columns' captions, then one
 // line per row with its cells as shown; TAB between cells, CR LF after every line.

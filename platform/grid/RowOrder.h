@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order of a sorted view: rows compare by a list of fields, each ascending or descending;
 // texts by their Windows-1252 bytes (capitals before small letters, accents after 'z'), dates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grid pack's user-interface texts: each is known by its English wording, and an override
 // table, whose keys ignore letter case, may replace it. Every text the grid, its dialogs, its

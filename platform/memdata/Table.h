@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory table of typed fields whose rows are kept in the order of one date-time field,
 // with a pending row for inserting and editing, bookmarks, a text index and TAB-separated text

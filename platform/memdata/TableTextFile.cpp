@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a table as TAB-separated text in the Windows-1252 code page.
 
 #include "platform/core/AtomicFile.h"

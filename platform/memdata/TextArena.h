@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the table's texts live: whole loaded files and small chunks for edited values. Texts
 // are never moved, so a row refers to its bytes instead of owning a copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets pending events through from inside a long loop. Asking the event loop costs more than
 // placing a band, so it is asked at most once per short interval: the window still answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text metrics of real fonts at one resolution: the screen's 96 dots per inch for the preview,
 // the printer's own for printing, so each lays out as its device will draw.

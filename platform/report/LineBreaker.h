@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Breaking a text into the lines an element prints: carriage returns end lines, line feeds are
 // dropped, words end after a blank or a hyphen and move whole to the next line when they do not

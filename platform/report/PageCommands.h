@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page as a compact list of drawing commands: filled rectangles, lines of text and thin
 // lines, positioned in hundredths of a millimetre on the paper. Numbers are variable-length and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a run delivers its pages: a page store for the preview, or a printer page by page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prepared pages of a report as recorded drawing commands, in memory. Each page is visible
 // to its viewers the moment the run finishes it; the run need not be over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts and colours that the drawing commands of a set of pages refer to by number, so a
 // page holds each only once however many texts use it.

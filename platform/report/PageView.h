@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows one page of a page store at a zoom: to fit the viewport, at its real size, or to the
 // viewport's width. It sits inside a scroll area whose viewport it measures.

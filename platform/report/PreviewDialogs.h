@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal dialogs of a report preview and the window that shows printing progress, behind an
 // interface so that tests substitute them and never block.

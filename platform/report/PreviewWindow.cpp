@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/report/PreviewWindow.h"
 
 #include "platform/core/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print preview window over a page store: zoom, page by page browsing, the run's progress,
 // saving and loading report files, and the buttons that ask for printer setup and printing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Printing progress" window: the percentage done, a bar and a button that cancels.
 

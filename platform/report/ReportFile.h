@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Report files (".QRP"): the prepared pages of a preview with their fonts and colours, in a
 // versioned binary format of our own with a checksum. Reading checks every part, so a damaged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One print preview of a report: opens the preview window, runs the report into its page store
 // while the window already shows the finished pages, and serves printer setup and printing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing: a report runs again straight to the printer at the printer's own resolution, or
 // stored pages go out as they are, page by page, over the printer's page range.

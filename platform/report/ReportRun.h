@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of a banded report over its data source: the title band once, then a detail band per
 // record, each on the current page when it fits and on a new page otherwise, with stretching

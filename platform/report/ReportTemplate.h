@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The declared layout of a banded report: paper, margins and bands holding printable elements,
 // all measured in millimetres. It is plain data: a form fills it in, the run reads it.

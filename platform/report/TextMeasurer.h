@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How wide a text is and how tall its line is on one output device, in millimetres. The layout
 // asks only this, so pagination runs without a screen and tests can give exact metrics.

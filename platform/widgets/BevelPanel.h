@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel in the classic desktop style: an outer and an inner bevel around a border, an optional
 // single border line and a caption. Its contents margins follow the bevels, so a layout set on

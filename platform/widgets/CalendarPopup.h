@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drop-down of the date-and-time editor: a month calendar with one button below it that
 // asks for the current date and time.

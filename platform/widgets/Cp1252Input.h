@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which typed or pasted characters the code-page-bound editors admit: only what Windows-1252
 // holds as a printable character, so that what the user sees is exactly what is stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A date-and-time editor: the value as text in the regional formats (short date, a blank and the
 // long time, midnight included), a drop-down calendar with a "Now" button, and the empty text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only web address shown as a link: a single left click asks the desktop shell to open
 // it in a maximised window. It takes no keyboard focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/MemoEditor.h"
 
 #include "platform/core/Cp1252.h"

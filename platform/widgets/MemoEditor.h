@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A multi-line note editor bound to Windows-1252 text: it admits only characters the code page
 // holds, caps the text, keeps pasted line breaks (CR LF in its value) and starts no new line on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Forms give their fonts as a family and a character height in pixels, as the original layouts do.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a drop-down (a menu, a calendar) opens next to the control it belongs to: below it, or
 // above it when the screen has no room below, and always inside the available screen area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A push button with a drop-down arrow part on its right: the arrow part, or Alt/Shift with
 // Up/Down, opens the button's menu below it (above when the screen has no room below).

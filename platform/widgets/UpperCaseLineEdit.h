@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A single-line edit bound to Windows-1252 text that turns letters to upper case as they are
 // typed or pasted and admits no character the code page cannot hold and no control character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, started in a folder of its own: it reads the data file beside it and writes
 // it back at a normal end, which a termination signal is as well.
 

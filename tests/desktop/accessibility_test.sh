@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program under a virtual X display with the accessibility bus on, and reads its main
 # window through AT-SPI as a screen reader would: the buttons' names and the grid's first row.
 #   accessibility_test.sh PROGRAM READER_SCRIPT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix, starts the installed launcher under a virtual X
 # display as a user with a fresh home folder, ends the program normally and finds the data file
 # in that user's program folder. (metadata_test.sh validates the desktop entry and the AppStream

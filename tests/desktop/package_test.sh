@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks what it installs and what it needs, that its changelog's
 # latest entry is its version, and that lintian finds no error and no warning in it. Exits 77
 # (skipped) after the other checks when lintian is not installed.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads PENSILIO Memo's main window through AT-SPI, as a screen reader does: the names of the
 buttons, and the grid's column headers and first row cell by cell. Prints one line per finding
 and exits non-zero when something a screen reader needs is missing."""

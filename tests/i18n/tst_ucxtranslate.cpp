@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Italian text table and its one-time installation into the grid's stock texts.
 
 #include "i18n/UCXTRANSLATE.h"

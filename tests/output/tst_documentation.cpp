@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "?" and "i" buttons: the documentation file in the program's folder opens through the
 // shell; otherwise, wherever else a file of that name lies, the info dialog shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Stampa HTML (selezione)": when it writes the page, what it asks of the shell, and what a
 // failure leaves behind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Stampa TOTALE" and Anteprima end to end: the preview window, the run behind it, closing it,
 // and printing into a PDF file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo report's template and its pages, laid out with the real fonts at screen resolution.
 
 #include "ManualClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info dialog FFINFO: its window, panels, notice and link, created hidden and shown modally.
 
 #include "RecordingDesktopShell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data module: the program folder, the defaults of a new memo, and the data file at start-up
 // and end, including the ways nothing is lost when the file cannot be read or written.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A clock that tells the time a test sets, optionally advancing by a step on each reading.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes that never show: each call is recorded as one line of text, and questions are
 // answered from a queue (No when the queue is empty, as Escape would).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memo edit dialog: inserts memos one after another, or modifies the current memo, working
 // directly on the memo table.

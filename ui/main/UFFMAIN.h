@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the banner bar, the memo grid with its column of command buttons, and the
 // bottom bar; the commands behind the buttons hand over to the edit dialog and the outputs.

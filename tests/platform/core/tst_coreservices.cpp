@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page, the error box's text rules and replacing files whole.
 
 #include "platform/core/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing dates and times as the data file and the displays use them.
 
 #include "platform/core/DateTimeText.h"

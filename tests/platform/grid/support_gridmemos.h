@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small memo table and the memo grid's column set, for the grid's tests.
 

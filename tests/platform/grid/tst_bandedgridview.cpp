@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid widget driven as a user drives it: keys, clicks, wheel, focus in and out.
 
 #include "support_gridmemos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The custom filter dialog as "(Custom...)" opens it: when it opens rather than the filter
 // builder, its texts and lists, where it starts, and what OK, Cancel and bad values do.
 

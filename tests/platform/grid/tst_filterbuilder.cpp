@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter builder dialog: its tree of rows, menus and lists, applying and cancelling, and
 // filter files saved and opened through a file-dialog double.
 

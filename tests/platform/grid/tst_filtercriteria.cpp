@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edits the filter drop-down and the custom filter dialog make on one column, whether the custom
 // dialog can show a filter, and values typed into the dialogs.
 

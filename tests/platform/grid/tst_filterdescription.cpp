@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter panel's one-line description and the names of operators, in the stock English
 // wording and with Italian texts installed over it.
 

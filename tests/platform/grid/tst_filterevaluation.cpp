@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which rows a filter lets through: operators on texts and dates, "like" patterns, missing
 // values against empty texts, ranges, lists, nested and negated groups, the active flag.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filter files: what a saved filter looks like, that it opens again the same, and that a file
 // which cannot be shown as a filter of the grid's columns is refused whole.
 

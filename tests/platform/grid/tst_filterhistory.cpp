@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filters and drop-down values a grid view remembers: most recent first, each once, within
 // their limits, never the empty filter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filtering a grid view through its controller, its column drop-down and its filter panel, read
 // back from the view model's rows as the screen would show them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter user interface wired to a grid widget: the subject header's button opens the
 // drop-down, a choice filters the rows, marks the header and shows the panel inside the grid.
 

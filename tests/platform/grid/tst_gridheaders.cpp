@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's headers as the user handles them: the filter buttons and the hosted filter panel,
 // moving and sizing columns and bands by dragging, with the columns still filling the width.
 

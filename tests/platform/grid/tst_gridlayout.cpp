@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column geometry of a banded view: natural widths, fitting to a width, band rows and lines.
 
 #include "support_gridmemos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The banded view's row list and focus, driven through the table as the program drives it.
 
 #include "support_gridmemos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grouping in the banded view's model: group rows, footers, expanding, the focus over group
 // rows, and the grouped list kept in step with the table.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grouping in the grid widget, driven as a user drives it: dragging a header into the group-by
 // box and back out, the box's button, expand buttons, and the keys over group rows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's HTML export: whole pages byte for byte on small grids, the cell texts, the style
 // records, the cell table's own checks, the exporter's errors and a protected output file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting by header clicks: the three gestures build the sort list, and the rows follow it
 // with texts in code-page order and dates by time, ties in table order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's override table of stock texts: replacement, case-insensitive keys, English fallback.
 
 #include "platform/grid/StockTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A table shaped like the memo table, with a clock-driven default hook, for the table's tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table's ordering, states, creation numbers, bookmarks, index and errors.
 
 #include "platform/core/Error.h"

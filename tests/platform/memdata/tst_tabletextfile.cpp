@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading the table as TAB-separated Windows-1252 text, byte for byte.
 
 #include "platform/core/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test helpers for reports: a measurer with exact, simple metrics, a data source of rows held
 // in memory, and a page written out as short text lines so expectations read like the page.

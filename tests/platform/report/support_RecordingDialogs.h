@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Preview dialogs that never show: file names and answers come from the test, and each call is
 // recorded as one line of text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Breaking texts into the lines an element prints.
 
 #include "platform/report/LineBreaker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window: its tool bar, keys, status panels, states, and saving and loading pages.
 
 #include "RecordingMessageBoxes.h"

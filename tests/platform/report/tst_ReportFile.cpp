@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving prepared pages to a report file and loading them back; damaged files give a message.
 
 #include "platform/core/Error.h"

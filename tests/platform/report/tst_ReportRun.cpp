@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run of a banded report: where bands and their texts land, page by page, with exact
 // metrics (characters 2 mm wide, lines 4 mm tall) on a small page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typing any text, as a keyboard with that layout would: QTest::keyClicks only knows Latin-1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bevelled panel: the room its frame takes, the colours of its bevels and its caption.
 
 #include "platform/widgets/BevelPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date-and-time editor: "Now" from the injected clock, the calendar, emptying, typed text
 // under two regional settings and what becomes of a text that does not read as a date.
 

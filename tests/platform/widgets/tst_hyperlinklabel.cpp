@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hyperlink label: the address a click opens, and what counts as a click.
 
 #include "platform/widgets/HyperlinkLabel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note editor: its cap, the swallowed Enter, line breaks kept as CR LF and the characters
 // the code page refuses.
 

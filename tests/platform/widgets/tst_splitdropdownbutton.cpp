@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The split drop-down button: which gestures open its menu, and where the menu opens.
 
 #include "platform/widgets/PopupPlacement.h"

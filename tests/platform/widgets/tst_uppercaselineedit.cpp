@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upper-case single-line edit: conversion as typed, its length and the refused characters.
 
 #include "platform/widgets/UpperCaseLineEdit.h"

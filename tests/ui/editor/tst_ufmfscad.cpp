@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo edit dialog driven as a user would: continuous insert, modify, the failures it reports
 // and every way of leaving it.
 

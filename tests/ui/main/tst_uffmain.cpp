@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at its restored size and its commands, driven as a user would.
 
 #include "ManualClock.h"
