@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/MemoGrid.h"
 
-#include "platform/grid/GridSummaries.h"
-#include "platform/grid/GridViewModel.h"
+#include "platform/grid/model/GridSummaries.h"
+#include "platform/grid/model/GridViewModel.h"
 
 namespace pensilio {
 
