@@ -1,5 +1,6 @@
 #include "platform/grid/FilterPanel.h"
 
+#include "platform/core/PlainText.h"
 #include "platform/grid/GridFilterController.h"
 #include "platform/grid/StockTexts.h"
 
@@ -58,7 +59,7 @@ void FilterPanel::refresh()
     const FilterCriteria &criteria = m_controller->criteria();
     const QString description = m_controller->description();
     m_description->setText(description);
-    m_description->setToolTip(description);
+    m_description->setToolTip(plainToolTip(description));
     {
         const QSignalBlocker blocker(m_active);
         m_active->setChecked(criteria.isActive());

@@ -8,7 +8,9 @@
 #include "platform/grid/FilterPanel.h"
 #include "platform/grid/GridFilterUi.h"
 
+#include <QLabel>
 #include <QListView>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,6 +120,31 @@ private Q_SLOTS:
         QCOMPARE(s.model.rowCount(), 4);
         QVERIFY(!s.grid->isColumnFiltered(s.column("Oggetto")));
         QVERIFY(!s.grid->filterPanel()->isHidden());
+    }
+
+    // A subject value holding markup made the panel's tooltip render it: bold, a picture, a link.
+    void markupInAFilterValueShowsAsWritten()
+    {
+        Screen s;
+        const QByteArray value = "<b>X</b><img src=\"a.png\"><a href=\"file:///tmp/p.desktop\">y</a>";
+        s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
+                                              {FilterValue::text(value)}));
+        QLabel *description = nullptr;
+        for (QLabel *label : s.grid->filterPanel()->findChildren<QLabel *>()) {
+            if (label->text().contains(QLatin1String("<b>")))
+                description = label;
+        }
+        QVERIFY(description);
+        QCOMPARE(description->textFormat(), Qt::PlainText);
+        const QString tip = description->toolTip();
+        QVERIFY(tip.contains(QLatin1String(value)) || Qt::mightBeRichText(tip));
+        QString shown = tip;
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument document;
+            document.setHtml(tip);
+            shown = document.toPlainText();
+        }
+        QCOMPARE(shown, description->text());
     }
 };
 
