@@ -80,7 +80,9 @@ void FilterPanel::refresh()
     const std::vector<FilterNode> others =
         m_controller->history().entriesOtherThan(criteria.root());
     for (const FilterNode &root : others) {
-        QAction *action = m_historyMenu->addAction(m_controller->describe(root));
+        // A subject's "&" is text, not the menu's mnemonic mark.
+        QAction *action = m_historyMenu->addAction(
+            m_controller->describe(root).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(action, &QAction::triggered, m_controller,
                 [controller = m_controller, root] { controller->apply(root); });
     }

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
@@ -126,7 +127,7 @@ private Q_SLOTS:
     void markupInAFilterValueShowsAsWritten()
     {
         Screen s;
-        const QByteArray value = "<b>X</b><img src=\"a.png\"><a href=\"file:///tmp/p.desktop\">y</a>";
+        const QByteArray value = "<b>X&Y</b><img src=\"a.png\"><a href=\"file:///tmp/p.desktop\">y</a>";
         s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
                                               {FilterValue::text(value)}));
         QLabel *description = nullptr;
@@ -145,6 +146,19 @@ private Q_SLOTS:
             shown = document.toPlainText();
         }
         QCOMPARE(shown, description->text());
+
+        // Remembered in the panel's menu, an "&" of the value stays an "&".
+        const QString remembered = description->text();
+        s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
+                                              {FilterValue::text("A&B")}));
+        QStringList entries;
+        for (QMenu *menu : s.grid->filterPanel()->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions())
+                entries << action->text();
+        }
+        QVERIFY2(entries.contains(QString(remembered).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+                 qPrintable(entries.join(QLatin1Char('|'))));
+        QVERIFY(description->text().contains(QLatin1String("A&B")));
     }
 };
 
