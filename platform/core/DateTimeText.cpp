@@ -322,18 +322,18 @@ const std::vector<std::pair<QByteArray, int>> &monthNames()
             for (int month = 1; month <= 12; ++month) {
                 for (const auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
                     const QString name = locale.monthName(month, format);
-                    const bool usable =
-                        !name.isEmpty() && !name.at(0).isDigit() &&
-                        std::all_of(name.begin(), name.end(), [](QChar c) {
-                            return c != QLatin1Char(' ') && cp1252::encode(c) != 0;
-                        });
+                    const bool usable = !name.isEmpty() && !name.at(0).isDigit() &&
+                                        std::all_of(name.begin(), name.end(), [](QChar c) {
+                                            return c != QLatin1Char(' ') && cp1252::encode(c) != 0;
+                                        });
                     if (usable)
                         out.emplace_back(asciiUpper(cp1252::fromUnicode(name)), month);
                 }
             }
         }
-        std::stable_sort(out.begin(), out.end(),
-                         [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+        std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+            return a.first.size() > b.first.size();
+        });
         return out;
     }();
     return names;
@@ -459,8 +459,8 @@ bool DateTimeReader::readDate(const char *&p, const char *end, int &year, int &m
 
 // "1 Feb 2024", "Feb 1, 2024", "2024 Feb 1": a day, a month name and a year, apart by blanks,
 // the date separator or a comma. A number of more than two digits is the year.
-bool DateTimeReader::readDateWithMonthName(const char *&p, const char *end, int &year,
-                                           int &month, int &day) const
+bool DateTimeReader::readDateWithMonthName(const char *&p, const char *end, int &year, int &month,
+                                           int &day) const
 {
     int numbers[2] = {0, 0}, digits[2] = {0, 0};
     int numberCount = 0, namePosition = -1;
@@ -475,7 +475,8 @@ bool DateTimeReader::readDateWithMonthName(const char *&p, const char *end, int 
                 ++q, separated = true;
             const char *afterBlanks = q;
             skipBlanks(afterBlanks, end);
-            const bool nextIsName = afterBlanks < end && !(*afterBlanks >= '0' && *afterBlanks <= '9');
+            const bool nextIsName =
+                afterBlanks < end && !(*afterBlanks >= '0' && *afterBlanks <= '9');
             if (!separated && afterBlanks == q)
                 break;
             if (!separated && namePosition != item - 1 && !nextIsName)

@@ -115,13 +115,14 @@ bool roundTrips(const RegionalSettings &s)
     // Read as the settings give, without the forms of earlier runs, so that a format whose text
     // only those tolerate is not kept.
     const DateTimeReader reader(s, 2000, EarlierForms::Refused);
-    static const int dates[][3] = {{1, 1, 1},     {9999, 12, 31}, {2024, 2, 29},
-                                   {2024, 12, 31}, {1999, 10, 23}};
-    static const int times[][4] = {{0, 0, 0, 0},   {0, 0, 1, 0},   {0, 30, 0, 0},
-                                   {12, 0, 0, 0},  {13, 30, 0, 250}, {23, 59, 59, 999}};
+    static const int dates[][3] = {
+        {1, 1, 1}, {9999, 12, 31}, {2024, 2, 29}, {2024, 12, 31}, {1999, 10, 23}};
+    static const int times[][4] = {{0, 0, 0, 0},  {0, 0, 1, 0},     {0, 30, 0, 0},
+                                   {12, 0, 0, 0}, {13, 30, 0, 250}, {23, 59, 59, 999}};
     for (const auto &d : dates) {
         for (const auto &t : times) {
-            const WallDateTime value = WallDateTime::fromParts(d[0], d[1], d[2], t[0], t[1], t[2], t[3]);
+            const WallDateTime value =
+                WallDateTime::fromParts(d[0], d[1], d[2], t[0], t[1], t[2], t[3]);
             WallDateTime back;
             if (!reader.read(formatter.format(value), back) || back != value.addMSecs(-t[3]))
                 return false;

@@ -103,8 +103,7 @@ void appendNode(QByteArray &out, const FilterNode &node, const FilterColumns &co
         out += layout.lineEnd;
         return;
     }
-    out += indent + "group " + kGroupWords[static_cast<int>(node.groupOperator())] +
-           layout.lineEnd;
+    out += indent + "group " + kGroupWords[static_cast<int>(node.groupOperator())] + layout.lineEnd;
     for (const FilterNode &child : node.children())
         appendNode(out, child, columns, level + 1, layout);
     out += indent + "end" + layout.lineEnd;

@@ -263,13 +263,13 @@ void TestDateTimeText::datesWrittenUnderAnyLocaleReadBack()
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     QVERIFY(locales.size() > 100);
     const WallDateTime values[] = {
-        WallDateTime::fromParts(2024, 2, 1),                  // midnight: the date alone
-        WallDateTime::fromParts(2024, 2, 1, 13, 30),          // past noon
-        WallDateTime::fromParts(2024, 12, 31, 12, 0),         // noon
-        WallDateTime::fromParts(2024, 10, 23, 0, 0, 1),       // just past midnight
+        WallDateTime::fromParts(2024, 2, 1),                   // midnight: the date alone
+        WallDateTime::fromParts(2024, 2, 1, 13, 30),           // past noon
+        WallDateTime::fromParts(2024, 12, 31, 12, 0),          // noon
+        WallDateTime::fromParts(2024, 10, 23, 0, 0, 1),        // just past midnight
         WallDateTime::fromParts(2024, 2, 29, 23, 59, 59, 999), // milliseconds are dropped
-        WallDateTime::fromParts(1, 1, 1, 0, 30),              // the first year
-        WallDateTime::fromParts(9999, 12, 31, 23, 59, 59),    // the last
+        WallDateTime::fromParts(1, 1, 1, 0, 30),               // the first year
+        WallDateTime::fromParts(9999, 12, 31, 23, 59, 59),     // the last
     };
     QStringList failures;
     for (const QLocale &locale : locales) {
@@ -316,8 +316,7 @@ void TestDateTimeText::unreadableLocaleFormatsFallBackToNumbers()
     QFETCH(QString, locale);
     QFETCH(QByteArray, expected);
     const RegionalSettings s = RegionalSettings::fromLocale(QLocale(locale));
-    QCOMPARE(DateTimeFormatter(s).format(WallDateTime::fromParts(2024, 2, 1, 13, 30, 5)),
-             expected);
+    QCOMPARE(DateTimeFormatter(s).format(WallDateTime::fromParts(2024, 2, 1, 13, 30, 5)), expected);
 }
 
 void TestDateTimeText::datesWrittenByEarlierRunsLoad_data()
@@ -327,14 +326,15 @@ void TestDateTimeText::datesWrittenByEarlierRunsLoad_data()
     QTest::addColumn<QString>("expected");
     const RegionalSettings it = italian(), us = american(), ymd = iso();
     const QString feb1 = QStringLiteral("2024-02-01 13:30:00.000");
-    QTest::newRow("C month name, Italian reading") << it << QByteArray("1 Feb 2024 13:30:00") << feb1;
-    QTest::newRow("C month name, American reading") << us << QByteArray("1 Feb 2024 13:30:00") << feb1;
+    QTest::newRow("C month name, Italian reading")
+        << it << QByteArray("1 Feb 2024 13:30:00") << feb1;
+    QTest::newRow("C month name, American reading")
+        << us << QByteArray("1 Feb 2024 13:30:00") << feb1;
     QTest::newRow("C month name, ymd reading with '.' in times")
         << ymd << QByteArray("1 Feb 2024 13:30:00") << feb1;
     QTest::newRow("C month name at midnight")
         << it << QByteArray("31 Dec 9999") << "9999-12-31 00:00:00.000";
-    QTest::newRow("long month name, any case")
-        << it << QByteArray("1 FEBRUARY 2024 13:30") << feb1;
+    QTest::newRow("long month name, any case") << it << QByteArray("1 FEBRUARY 2024 13:30") << feb1;
     QTest::newRow("month name first") << it << QByteArray("Feb 1, 2024 1:30:00 PM") << feb1;
     QTest::newRow("year first") << us << QByteArray("2024 Feb 1 13:30:00") << feb1;
     QTest::newRow("Spanish zone leftover") << it << QByteArray("1/2/2024 13:30:00 ()") << feb1;

@@ -234,7 +234,8 @@ private Q_SLOTS:
                 c(FilterOperator::Equal, {t(QByteArray::number(i).rightJustified(11, '0'))}));
         const FilterNode filter = g(FilterGroupOperator::And, std::move(conditions));
         const QByteArray content = filterfile::write(filter, columns());
-        QVERIFY2(content.size() <= filterfile::kMaxSize, QByteArray::number(content.size()).constData());
+        QVERIFY2(content.size() <= filterfile::kMaxSize,
+                 QByteArray::number(content.size()).constData());
         QVERIFY(content.contains("\r\ncondition \"Oggetto\" equals \"00000000000\"\r\n"));
 
         QTemporaryDir folder;
@@ -259,7 +260,8 @@ private Q_SLOTS:
 
         const FilterNode filter = filterfile::read(content, columns());
         const QByteArray saved = filterfile::write(filter, columns());
-        QVERIFY2(saved.size() <= filterfile::kMaxSize, QByteArray::number(saved.size()).constData());
+        QVERIFY2(saved.size() <= filterfile::kMaxSize,
+                 QByteArray::number(saved.size()).constData());
         QVERIFY(filterfile::read(saved, columns()) == filter);
     }
 
@@ -272,9 +274,9 @@ private Q_SLOTS:
             conditions.push_back(c(FilterOperator::Equal, {t(QByteArray(40, 'A'))}));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("huge.flt"));
-        QVERIFY_THROWS_EXCEPTION(Error, filterfile::save(
-                                            path, g(FilterGroupOperator::Or, std::move(conditions)),
-                                            columns()));
+        QVERIFY_THROWS_EXCEPTION(
+            Error,
+            filterfile::save(path, g(FilterGroupOperator::Or, std::move(conditions)), columns()));
         QVERIFY(!QFile::exists(path));
     }
 

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,7 +127,8 @@ private Q_SLOTS:
     void markupInAFilterValueShowsAsWritten()
     {
         Screen s;
-        const QByteArray value = "<b>X&Y</b><img src=\"a.png\"><a href=\"file:///tmp/p.desktop\">y</a>";
+        const QByteArray value =
+            "<b>X&Y</b><img src=\"a.png\"><a href=\"file:///tmp/p.desktop\">y</a>";
         s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
                                               {FilterValue::text(value)}));
         QLabel *description = nullptr;
@@ -156,8 +157,9 @@ private Q_SLOTS:
             for (QAction *action : menu->actions())
                 entries << action->text();
         }
-        QVERIFY2(entries.contains(QString(remembered).replace(QLatin1Char('&'), QStringLiteral("&&"))),
-                 qPrintable(entries.join(QLatin1Char('|'))));
+        QVERIFY2(
+            entries.contains(QString(remembered).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+            qPrintable(entries.join(QLatin1Char('|'))));
         QVERIFY(description->text().contains(QLatin1String("A&B")));
     }
 };

@@ -9,8 +9,8 @@
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using pensilio::RegionalSettings;
@@ -236,7 +236,8 @@ void tst_DateTimeEditor::unreadableTextIsKeptAndReported()
 // The tooltip that reports an unreadable text repeated it as rich text: markup ran in it.
 void tst_DateTimeEditor::markupInAnUnreadableTextShowsAsWritten()
 {
-    const QString typed = QStringLiteral("<b>1</b><img src=x><a href=\"file:///tmp/p.desktop\">2</a>");
+    const QString typed =
+        QStringLiteral("<b>1</b><img src=x><a href=\"file:///tmp/p.desktop\">2</a>");
     m_editor->setFocus();
     QTest::keyClicks(m_editor, typed);
     QTest::keyClick(m_editor, Qt::Key_Tab);
@@ -244,7 +245,8 @@ void tst_DateTimeEditor::markupInAnUnreadableTextShowsAsWritten()
     QVERIFY(Qt::mightBeRichText(tip));
     QTextDocument document;
     document.setHtml(tip);
-    QCOMPARE(document.toPlainText(), QStringLiteral("'%1' is not a valid date and time").arg(typed));
+    QCOMPARE(document.toPlainText(),
+             QStringLiteral("'%1' is not a valid date and time").arg(typed));
     QCOMPARE(m_editor->accessibleDescription(),
              QStringLiteral("'%1' is not a valid date and time").arg(typed));
 }

@@ -84,12 +84,15 @@ void tst_UpperCaseLineEdit::textSetByAScreenReaderIsRefusedLikeTyping()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&edit);
     QVERIFY(iface);
     iface->setText(QAccessible::Value, QStringLiteral(u"aЖ€b"));
-    QCOMPARE(edit.value(), QByteArray("A\x80" "B"));
+    QCOMPARE(edit.value(), QByteArray("A\x80"
+                                      "B"));
     QVERIFY(iface->editableTextInterface());
     iface->editableTextInterface()->insertText(1, QStringLiteral(u"x😀y"));
-    QCOMPARE(edit.value(), QByteArray("AXY\x80" "B"));
+    QCOMPARE(edit.value(), QByteArray("AXY\x80"
+                                      "B"));
     iface->editableTextInterface()->replaceText(0, 1, QStringLiteral(u"Ωz"));
-    QCOMPARE(edit.value(), QByteArray("ZXY\x80" "B"));
+    QCOMPARE(edit.value(), QByteArray("ZXY\x80"
+                                      "B"));
 }
 
 QTEST_MAIN(tst_UpperCaseLineEdit)
