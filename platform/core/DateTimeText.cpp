@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
+#include <utility>
+
 namespace pensilio {
 
 namespace {
@@ -230,8 +233,10 @@ QString DateTimeFormatter::toString(WallDateTime value) const
     return cp1252::toUnicode(format(value));
 }
 
-DateTimeReader::DateTimeReader(const RegionalSettings &settings, int currentYear)
-    : m_order(settings.dateOrder()), m_dateSep(separatorByte(settings.dateSeparator)),
+DateTimeReader::DateTimeReader(const RegionalSettings &settings, int currentYear,
+                               EarlierForms earlier)
+    : m_order(settings.dateOrder()), m_earlier(earlier == EarlierForms::Accepted),
+      m_dateSep(separatorByte(settings.dateSeparator)),
       m_timeSep(separatorByte(settings.timeSeparator)),
       m_decimalSep(separatorByte(settings.decimalSeparator)),
       m_am(cp1252::fromUnicode(settings.amMarker).toUpper()),
@@ -293,6 +298,74 @@ bool startsWithCaseless(const char *p, const char *end, const QByteArray &word)
     return true;
 }
 
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Upper case as startsWithCaseless compares: ASCII letters only.
+QByteArray asciiUpper(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return bytes;
+}
+
+// Month names as earlier runs may have written them: English, as under the C locale, and the
+// system language's, each long and short; upper-case, the longest first.
+const std::vector<std::pair<QByteArray, int>> &monthNames()
+{
+    static const std::vector<std::pair<QByteArray, int>> names = [] {
+        std::vector<std::pair<QByteArray, int>> out;
+        for (const QLocale &locale : {QLocale::c(), QLocale::system()}) {
+            for (int month = 1; month <= 12; ++month) {
+                for (const auto format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                    const QString name = locale.monthName(month, format);
+                    const bool usable = !name.isEmpty() && !name.at(0).isDigit() &&
+                                        std::all_of(name.begin(), name.end(), [](QChar c) {
+                                            return c != QLatin1Char(' ') && cp1252::encode(c) != 0;
+                                        });
+                    if (usable)
+                        out.emplace_back(asciiUpper(cp1252::fromUnicode(name)), month);
+                }
+            }
+        }
+        std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+            return a.first.size() > b.first.size();
+        });
+        return out;
+    }();
+    return names;
+}
+
+bool matchMonthName(const char *&p, const char *end, int &month)
+{
+    for (const auto &[name, number] : monthNames()) {
+        if (startsWithCaseless(p, end, name) &&
+            (end - p == name.size() || !isAsciiLetter(p[name.size()]))) {
+            p += name.size();
+            month = number;
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a dropped time-zone part of an earlier long time format left behind.
+void skipLeftovers(const char *&p, const char *end)
+{
+    if (p < end && *p == ',') {
+        ++p;
+        skipBlanks(p, end);
+    }
+    if (end - p >= 2 && ((p[0] == '(' && p[1] == ')') || (p[0] == '[' && p[1] == ']'))) {
+        p += 2;
+        skipBlanks(p, end);
+    }
+}
+
 } // namespace
 
 bool DateTimeReader::matchMarker(const char *&p, const char *end, int &ampm) const
@@ -314,12 +387,28 @@ bool DateTimeReader::matchMarker(const char *&p, const char *end, int &ampm) con
     return true;
 }
 
-bool DateTimeReader::read(const char *text, qsizetype size, WallDateTime &out) const
+int DateTimeReader::fullYear(int year, int digits) const
 {
-    const char *p = text;
-    const char *end = text + size;
-    skipBlanks(p, end);
+    if (digits > 2)
+        return year;
+    const int first = m_currentYear - 50;
+    year += first - first % 100;
+    if (year < first)
+        year += 100;
+    return year;
+}
 
+bool DateTimeReader::isTimeSeparator(char c) const
+{
+    return c == m_timeSep || (m_earlier && c == ':');
+}
+
+bool DateTimeReader::readDate(const char *&p, const char *end, int &year, int &month,
+                              int &day) const
+{
+    if (m_earlier && p < end && !(*p >= '0' && *p <= '9'))
+        return readDateWithMonthName(p, end, year, month, day);
+    const char *const start = p;
     int n[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int count = 0;
@@ -328,17 +417,22 @@ bool DateTimeReader::read(const char *text, qsizetype size, WallDateTime &out) c
     count = 1;
     while (count < 3 && p < end && *p == m_dateSep) {
         ++p;
+        if (m_earlier)
+            skipBlanks(p, end);
         if (!readNumber(p, end, n[count], digits[count]))
             return false;
         ++count;
     }
-    if (count < 2)
-        return false;
+    if (count < 2) {
+        if (!m_earlier)
+            return false;
+        p = start;
+        return readDateWithMonthName(p, end, year, month, day);
+    }
     // A trailing date separator ("9/12/") is tolerated as the regional short format may end in one.
     if (p < end && *p == m_dateSep)
         ++p;
 
-    int year = 0, month = 0, day = 0, yearDigits = 4;
     if (count == 2) {
         year = m_currentYear;
         if (m_order == DateOrder::DayMonthYear) {
@@ -348,26 +442,100 @@ bool DateTimeReader::read(const char *text, qsizetype size, WallDateTime &out) c
             month = n[0];
             day = n[1];
         }
-    } else {
-        switch (m_order) {
-        case DateOrder::MonthDayYear:
-            month = n[0], day = n[1], year = n[2], yearDigits = digits[2];
-            break;
-        case DateOrder::DayMonthYear:
-            day = n[0], month = n[1], year = n[2], yearDigits = digits[2];
-            break;
-        case DateOrder::YearMonthDay:
-            year = n[0], month = n[1], day = n[2], yearDigits = digits[0];
-            break;
+        return true;
+    }
+    switch (m_order) {
+    case DateOrder::MonthDayYear:
+        month = n[0], day = n[1], year = fullYear(n[2], digits[2]);
+        break;
+    case DateOrder::DayMonthYear:
+        day = n[0], month = n[1], year = fullYear(n[2], digits[2]);
+        break;
+    case DateOrder::YearMonthDay:
+        year = fullYear(n[0], digits[0]), month = n[1], day = n[2];
+        break;
+    }
+    return true;
+}
+
+// "1 Feb 2024", "Feb 1, 2024", "2024 Feb 1": a day, a month name and a year, apart by blanks,
+// the date separator or a comma. A number of more than two digits is the year.
+bool DateTimeReader::readDateWithMonthName(const char *&p, const char *end, int &year, int &month,
+                                           int &day) const
+{
+    int numbers[2] = {0, 0}, digits[2] = {0, 0};
+    int numberCount = 0, namePosition = -1;
+    for (int item = 0; item < 3; ++item) {
+        if (item > 0) {
+            // Between the parts: the date separator, or blanks next to the month name.
+            const char *q = p;
+            bool separated = false;
+            if (q < end && *q == ',')
+                ++q, separated = true;
+            if (q < end && *q == m_dateSep)
+                ++q, separated = true;
+            const char *afterBlanks = q;
+            skipBlanks(afterBlanks, end);
+            const bool nextIsName =
+                afterBlanks < end && !(*afterBlanks >= '0' && *afterBlanks <= '9');
+            if (!separated && afterBlanks == q)
+                break;
+            if (!separated && namePosition != item - 1 && !nextIsName)
+                break; // a blank after a number and before another one begins the time
+            if (afterBlanks >= end)
+                break;
+            q = afterBlanks;
+            int value = 0, d = 0;
+            if (namePosition < 0 && nextIsName) {
+                if (!matchMonthName(q, end, value))
+                    break;
+                namePosition = item;
+                month = value;
+            } else if (numberCount < 2 && readNumber(q, end, value, d)) {
+                numbers[numberCount] = value;
+                digits[numberCount] = d;
+                ++numberCount;
+            } else {
+                break;
+            }
+            p = q;
+            continue;
         }
-        if (yearDigits <= 2) {
-            const int first = m_currentYear - 50;
-            year += first - first % 100;
-            if (year < first)
-                year += 100;
+        int value = 0, d = 0;
+        if (matchMonthName(p, end, value)) {
+            namePosition = 0;
+            month = value;
+        } else if (readNumber(p, end, value, d)) {
+            numbers[0] = value;
+            digits[0] = d;
+            numberCount = 1;
+        } else {
+            return false;
         }
     }
-    if (!WallDateTime::isValidDate(year, month, day))
+    if (namePosition < 0 || numberCount == 0)
+        return false;
+    if (numberCount == 1) {
+        day = numbers[0];
+        year = m_currentYear;
+        return true;
+    }
+    const bool yearFirst =
+        digits[0] > 2 ? digits[1] <= 2
+                      : (digits[1] <= 2 && namePosition == 1 && m_order == DateOrder::YearMonthDay);
+    day = numbers[yearFirst ? 1 : 0];
+    year = fullYear(numbers[yearFirst ? 0 : 1], digits[yearFirst ? 0 : 1]);
+    return true;
+}
+
+bool DateTimeReader::read(const char *text, qsizetype size, WallDateTime &out) const
+{
+    const char *p = text;
+    const char *end = text + size;
+    skipBlanks(p, end);
+
+    int year = 0, month = 0, day = 0;
+    if (!readDate(p, end, year, month, day) || !WallDateTime::isValidDate(year, month, day))
         return false;
 
     int hour = 0, minute = 0, second = 0, msec = 0, ampm = 0;
@@ -384,15 +552,15 @@ bool DateTimeReader::read(const char *text, qsizetype size, WallDateTime &out) c
             int d = 0;
             if (!readNumber(p, end, hour, d))
                 return false;
-            if (p < end && *p == m_timeSep) {
+            if (p < end && isTimeSeparator(*p)) {
                 ++p;
                 if (!readNumber(p, end, minute, d))
                     return false;
-                if (p < end && *p == m_timeSep) {
+                if (p < end && isTimeSeparator(*p)) {
                     ++p;
                     if (!readNumber(p, end, second, d))
                         return false;
-                    if (p < end && *p == m_decimalSep) {
+                    if (p + 1 < end && *p == m_decimalSep && p[1] >= '0' && p[1] <= '9') {
                         ++p;
                         if (!readNumber(p, end, msec, d))
                             return false;
@@ -402,6 +570,8 @@ bool DateTimeReader::read(const char *text, qsizetype size, WallDateTime &out) c
             skipBlanks(p, end);
             if (!markerFirst && p < end && matchMarker(p, end, ampm))
                 skipBlanks(p, end);
+            if (m_earlier)
+                skipLeftovers(p, end);
         } else if (markerFirst) {
             return false; // a marker without a time
         }

@@ -72,10 +72,20 @@ private:
     DateTimePattern m_time;
 };
 
+// Forms that runs before this one wrote and that the regional formats no longer give: month
+// names (English or the system language's), blanks after a date separator, ':' between the
+// parts of a time, and the empty "()", "[]" or a "," that a dropped time-zone part left behind.
+enum class EarlierForms
+{
+    Accepted,
+    Refused
+};
+
 class DateTimeReader
 {
 public:
-    DateTimeReader(const RegionalSettings &settings, int currentYear);
+    DateTimeReader(const RegionalSettings &settings, int currentYear,
+                   EarlierForms earlier = EarlierForms::Accepted);
 
     // Reads a date with an optional time; false when the text does not read that way.
     bool read(const char *text, qsizetype size, WallDateTime &out) const;
@@ -90,8 +100,14 @@ public:
 
 private:
     bool matchMarker(const char *&p, const char *end, int &ampm) const;
+    bool readDate(const char *&p, const char *end, int &year, int &month, int &day) const;
+    bool readDateWithMonthName(const char *&p, const char *end, int &year, int &month,
+                               int &day) const;
+    int fullYear(int year, int digits) const;
+    bool isTimeSeparator(char c) const;
 
     DateOrder m_order;
+    bool m_earlier = true;
     char m_dateSep, m_timeSep, m_decimalSep;
     QByteArray m_am, m_pm;
     int m_currentYear;

@@ -17,12 +17,14 @@ QWidget *parentWindow()
 void QtMessageBoxes::showMessage(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parentWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtMessageBoxes::askYesNo(const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parentWindow());
+    box.setTextFormat(Qt::PlainText);
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -33,7 +35,10 @@ bool QtMessageBoxes::askYesNo(const QString &caption, const QString &text)
 
 void QtMessageBoxes::showError(const QString &title, const QString &text)
 {
+    // Texts come from files and the user (a date that did not read, a file name): markup in
+    // them must show as written, never run as rich text with links and pictures.
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parentWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/DateTimeText.h"
+#include "platform/core/PlainText.h"
 #include "platform/widgets/CalendarPopup.h"
 #include "platform/widgets/PopupPlacement.h"
 
@@ -158,7 +159,7 @@ void DateTimeEditor::setInvalid(bool invalid)
         return;
     m_invalid = invalid;
     const QString message = invalid ? DateTimeReader::invalidMessage(text()) : QString();
-    setToolTip(message);
+    setToolTip(plainToolTip(message));
     setAccessibleDescription(message);
     update();
 }

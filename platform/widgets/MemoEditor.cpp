@@ -7,7 +7,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextBlock>
+
+#include <utility>
+#include <vector>
 
 namespace pensilio::widgets {
 
@@ -16,6 +20,11 @@ namespace {
 int valueLength(const QString &text)
 {
     return int(text.size() + text.count(QLatin1Char('\n')));
+}
+
+bool isBreak(QChar ch)
+{
+    return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator;
 }
 
 } // namespace
@@ -30,6 +39,69 @@ MemoEditor::MemoEditor(QWidget *parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
+    // The document may change only once its change is complete, so the range is noted here
+    // and checked when the change is over.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        if (!m_refusing) {
+            m_addedFrom = from;
+            m_addedTo = from + added;
+        }
+    });
+    connect(document(), &QTextDocument::contentsChanged, this,
+            &MemoEditor::refuseWhatTypingWouldNot);
+}
+
+void MemoEditor::refuseWhatTypingWouldNot()
+{
+    if (m_refusing)
+        return;
+    QTextDocument *doc = document();
+    const int from = m_addedFrom;
+    int to = std::min(m_addedTo, doc->characterCount() - 1);
+    m_addedFrom = m_addedTo = 0;
+    if (to <= from)
+        return;
+    std::vector<std::pair<int, int>> refused; // runs, so that no surrogate pair is split
+    for (int i = from; i < to; ++i) {
+        const QChar ch = doc->characterAt(i);
+        if (isBreak(ch) || isAdmitted(ch, LineBreaks::Kept))
+            continue;
+        if (!refused.empty() && refused.back().second == i)
+            refused.back().second = i + 1;
+        else
+            refused.emplace_back(i, i + 1);
+    }
+    const int removed = [&] {
+        int n = 0;
+        for (const auto &[start, end] : refused)
+            n += end - start;
+        return n;
+    }();
+    int over = length() - removed - m_maxLength;
+    if (refused.empty() && over <= 0)
+        return;
+
+    const QScopedValueRollback<bool> guard(m_refusing, true);
+    QTextCursor cursor(doc);
+    // One step with the change itself, so that undo never brings the refused text back.
+    cursor.joinPreviousEditBlock();
+    for (auto run = refused.rbegin(); run != refused.rend(); ++run) {
+        cursor.setPosition(run->first);
+        cursor.setPosition(run->second, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    to -= removed;
+    int cut = to;
+    while (over > 0 && cut > from) {
+        --cut;
+        over -= isBreak(doc->characterAt(cut)) ? 2 : 1;
+    }
+    if (cut < to) {
+        cursor.setPosition(cut);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
 }
 
 void MemoEditor::setMaxLength(int length)

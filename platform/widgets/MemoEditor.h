@@ -39,8 +39,14 @@ private:
     // Inserts what is admitted of 'text' in place of the selection, as much as fits.
     void insertChecked(const QString &text);
     QString fitting(const QString &text) const;
+    // Whatever reached the document by another path (a screen reader, a drop, code) is held to
+    // what typing admits: characters the code page cannot hold go, and so does text past the cap.
+    void refuseWhatTypingWouldNot();
 
     int m_maxLength = kDefaultMaxLength;
+    int m_addedFrom = 0;
+    int m_addedTo = 0;
+    bool m_refusing = false;
 };
 
 } // namespace pensilio::widgets

@@ -79,9 +79,18 @@ void appendValue(QByteArray &out, const FilterValue &value)
     }
 }
 
-void appendNode(QByteArray &out, const FilterNode &node, const FilterColumns &columns, int level)
+// How a file is laid out: indented with CR LF for a person to read, or as tight as the reader
+// allows when that would pass the size it reads.
+struct Layout
 {
-    const QByteArray indent(level * 2, ' ');
+    int indentStep = 2;
+    const char *lineEnd = "\r\n";
+};
+
+void appendNode(QByteArray &out, const FilterNode &node, const FilterColumns &columns, int level,
+                const Layout &layout)
+{
+    const QByteArray indent(level * layout.indentStep, ' ');
     if (!node.isGroup()) {
         const FilterCondition &condition = node.condition();
         out += indent + "condition ";
@@ -92,13 +101,13 @@ void appendNode(QByteArray &out, const FilterNode &node, const FilterColumns &co
             out += ' ';
             appendValue(out, value);
         }
-        out += "\r\n";
+        out += layout.lineEnd;
         return;
     }
-    out += indent + "group " + kGroupWords[static_cast<int>(node.groupOperator())] + "\r\n";
+    out += indent + "group " + kGroupWords[static_cast<int>(node.groupOperator())] + layout.lineEnd;
     for (const FilterNode &child : node.children())
-        appendNode(out, child, columns, level + 1);
-    out += indent + "end\r\n";
+        appendNode(out, child, columns, level + 1, layout);
+    out += indent + "end" + layout.lineEnd;
 }
 
 // ---- reading
@@ -269,12 +278,19 @@ QByteArray write(const FilterNode &root, const FilterColumns &columns)
     // Refuse what could not be read back, rather than leave the user a file that fails later.
     if (!root.isValid(columns) || root.depth() > kMaxDepth)
         throw cannotBuild();
-    QByteArray out = QByteArray(kMagic) + ' ' + QByteArray::number(kVersion) + "\r\n";
-    if (root.isGroup())
-        appendNode(out, root, columns, 0);
-    else
-        appendNode(out, FilterNode::group(FilterGroupOperator::And, {root}), columns, 0);
-    return out;
+    const FilterNode wrapped =
+        root.isGroup() ? FilterNode() : FilterNode::group(FilterGroupOperator::And, {root});
+    const FilterNode &top = root.isGroup() ? root : wrapped;
+    // What is saved must load: past the size the reader takes, the indentation goes, then the
+    // CRs. A file the reader took is never longer written this tightest way, so any filter
+    // that was opened saves again.
+    for (const Layout layout : {Layout{2, "\r\n"}, Layout{0, "\r\n"}, Layout{0, "\n"}}) {
+        QByteArray out = QByteArray(kMagic) + ' ' + QByteArray::number(kVersion) + layout.lineEnd;
+        appendNode(out, top, columns, 0, layout);
+        if (out.size() <= kMaxSize)
+            return out;
+    }
+    throw cannotBuild();
 }
 
 FilterNode read(const QByteArray &content, const FilterColumns &columns)

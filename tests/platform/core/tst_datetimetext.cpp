@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing dates and times as the data file and the displays use them.
 
+#include "platform/core/Cp1252.h"
 #include "platform/core/DateTimeText.h"
 #include "platform/core/Error.h"
 
@@ -68,6 +69,11 @@ private Q_SLOTS:
     void localeFormatsAreWidenedAndLoseTheZone_data();
     void localeFormatsAreWidenedAndLoseTheZone();
     void wallValuesCompareAsIntegers();
+    void datesWrittenUnderAnyLocaleReadBack();
+    void unreadableLocaleFormatsFallBackToNumbers_data();
+    void unreadableLocaleFormatsFallBackToNumbers();
+    void datesWrittenByEarlierRunsLoad_data();
+    void datesWrittenByEarlierRunsLoad();
 };
 
 void TestDateTimeText::reads_data()
@@ -247,6 +253,118 @@ void TestDateTimeText::wallValuesCompareAsIntegers()
     QVERIFY(WallDateTime() < WallDateTime::fromParts(1, 1, 1));
     QCOMPARE(gap.parts().hour, 2);
     QCOMPARE(WallDateTime::fromParts(1, 1, 1).raw(), 0);
+}
+
+// Under 26 of 80 settings the data file's dates did not read back: month names, a "()" left by
+// the dropped time zone, blanks after separators, AM/PM markers that became "?" and so turned
+// 13:30 into 01:30. Every locale Qt knows must now read back what it writes.
+void TestDateTimeText::datesWrittenUnderAnyLocaleReadBack()
+{
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 100);
+    const WallDateTime values[] = {
+        WallDateTime::fromParts(2024, 2, 1),                   // midnight: the date alone
+        WallDateTime::fromParts(2024, 2, 1, 13, 30),           // past noon
+        WallDateTime::fromParts(2024, 12, 31, 12, 0),          // noon
+        WallDateTime::fromParts(2024, 10, 23, 0, 0, 1),        // just past midnight
+        WallDateTime::fromParts(2024, 2, 29, 23, 59, 59, 999), // milliseconds are dropped
+        WallDateTime::fromParts(1, 1, 1, 0, 30),               // the first year
+        WallDateTime::fromParts(9999, 12, 31, 23, 59, 59),     // the last
+    };
+    QStringList failures;
+    for (const QLocale &locale : locales) {
+        const RegionalSettings s = RegionalSettings::fromLocale(locale);
+        const DateTimeFormatter formatter(s);
+        const DateTimeReader reader(s, 2026);
+        for (const WallDateTime &v : values) {
+            const QByteArray text = formatter.format(v);
+            WallDateTime back;
+            if ((!reader.read(text, back) || back != v.addMSecs(-v.parts().msec)) &&
+                failures.size() < 20)
+                failures << locale.name() + QStringLiteral(": ") + cp1252::toUnicode(text);
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+}
+
+void TestDateTimeText::unreadableLocaleFormatsFallBackToNumbers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("expected"); // 2024-02-01 13:30:05
+    // Settings that already read back keep writing exactly as before.
+    QTest::newRow("Italian kept") << "it_IT" << QByteArray("01/02/2024 13:30:05");
+    QTest::newRow("American kept") << "en_US" << QByteArray("2/1/2024 1:30:05 PM");
+    QTest::newRow("German kept") << "de_DE" << QByteArray("01.02.2024 13:30:05");
+    QTest::newRow("French kept") << "fr_FR" << QByteArray("01/02/2024 13:30:05");
+    // Month names give way to day, month and year in numbers.
+    QTest::newRow("C month name") << "C" << QByteArray("01/02/2024 13:30:05");
+    // The "()" that the dropped time zone left is no longer written.
+    QTest::newRow("Spanish zone leftover") << "es_ES" << QByteArray("1/2/2024 13:30:05");
+    QTest::newRow("Catalan zone leftover") << "ca_ES" << QByteArray("1/2/2024 13:30:05");
+    // Blanks after the separators: the separator alone.
+    QTest::newRow("Hungarian blanks") << "hu_HU" << QByteArray("2024.02.01 13:30:05");
+    QTest::newRow("Slovak blanks") << "sk_SK" << QByteArray("1.2.2024 13:30:05");
+    // AM and PM both become "?" in the code page: the 24-hour clock.
+    QTest::newRow("Greek markers") << "el_GR" << QByteArray("1/2/2024 13:30:05");
+    QTest::newRow("Tamil markers") << "ta_IN" << QByteArray("1/2/2024 13:30:05");
+    QTest::newRow("Korean") << "ko_KR" << QByteArray("2024.2.1 13:30:05");
+    QTest::newRow("Japanese") << "ja_JP" << QByteArray("2024/02/01 13:30:05");
+}
+
+void TestDateTimeText::unreadableLocaleFormatsFallBackToNumbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, expected);
+    const RegionalSettings s = RegionalSettings::fromLocale(QLocale(locale));
+    QCOMPARE(DateTimeFormatter(s).format(WallDateTime::fromParts(2024, 2, 1, 13, 30, 5)), expected);
+}
+
+void TestDateTimeText::datesWrittenByEarlierRunsLoad_data()
+{
+    QTest::addColumn<RegionalSettings>("settings");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    const RegionalSettings it = italian(), us = american(), ymd = iso();
+    const QString feb1 = QStringLiteral("2024-02-01 13:30:00.000");
+    QTest::newRow("C month name, Italian reading")
+        << it << QByteArray("1 Feb 2024 13:30:00") << feb1;
+    QTest::newRow("C month name, American reading")
+        << us << QByteArray("1 Feb 2024 13:30:00") << feb1;
+    QTest::newRow("C month name, ymd reading with '.' in times")
+        << ymd << QByteArray("1 Feb 2024 13:30:00") << feb1;
+    QTest::newRow("C month name at midnight")
+        << it << QByteArray("31 Dec 9999") << "9999-12-31 00:00:00.000";
+    QTest::newRow("long month name, any case") << it << QByteArray("1 FEBRUARY 2024 13:30") << feb1;
+    QTest::newRow("month name first") << it << QByteArray("Feb 1, 2024 1:30:00 PM") << feb1;
+    QTest::newRow("year first") << us << QByteArray("2024 Feb 1 13:30:00") << feb1;
+    QTest::newRow("Spanish zone leftover") << it << QByteArray("1/2/2024 13:30:00 ()") << feb1;
+    QTest::newRow("Croatian blanks and leftover")
+        << RegionalSettings::fromLocale(QLocale(QStringLiteral("hr_HR")))
+        << QByteArray("01. 02. 2024. 13:30:00 ()") << feb1;
+    QTest::newRow("trailing comma") << it << QByteArray("01/02/2024 13:30:00,") << feb1;
+    QTest::newRow("bracket leftover after the marker")
+        << us << QByteArray("2/1/2024 1:30:00 PM []") << feb1;
+
+    const QString bad = QStringLiteral("invalid");
+    QTest::newRow("unknown month") << it << QByteArray("1 Fab 2024") << bad;
+    QTest::newRow("two month names") << it << QByteArray("Feb Mar 2024") << bad;
+    QTest::newRow("month name prefix of a word") << it << QByteArray("1 Febx 2024") << bad;
+    QTest::newRow("leftover before the time") << it << QByteArray("01/02/2024 () 13:30") << bad;
+    QTest::newRow("other text in brackets") << it << QByteArray("01/02/2024 13:30 (CET)") << bad;
+}
+
+void TestDateTimeText::datesWrittenByEarlierRunsLoad()
+{
+    QFETCH(RegionalSettings, settings);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    WallDateTime value;
+    const bool ok = DateTimeReader(settings, 2026).read(text, value);
+    QCOMPARE(ok ? show(value) : QStringLiteral("invalid"), expected);
+    // Only earlier runs wrote these; settings are never kept because of them.
+    if (ok)
+        QVERIFY(!DateTimeReader(settings, 2026, EarlierForms::Refused).read(text, value));
 }
 
 QTEST_GUILESS_MAIN(TestDateTimeText)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using pensilio::RegionalSettings;
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void typedTextRoundTrips_data();
     void typedTextRoundTrips();
     void unreadableTextIsKeptAndReported();
+    void markupInAnUnreadableTextShowsAsWritten();
 
 private:
     ManualClock m_clock{WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250)};
@@ -230,6 +232,24 @@ void tst_DateTimeEditor::unreadableTextIsKeptAndReported()
     QCOMPARE(show(m_editor->value()), QStringLiteral("2025-02-28 00:00:00.000"));
     QVERIFY(m_editor->toolTip().isEmpty());
     QCOMPARE(m_editor->accessibleName(), QStringLiteral("Data/Ora"));
+}
+
+// The tooltip that reports an unreadable text repeated it as rich text: markup ran in it.
+void tst_DateTimeEditor::markupInAnUnreadableTextShowsAsWritten()
+{
+    const QString typed =
+        QStringLiteral("<b>1</b><img src=x><a href=\"file:///tmp/p.desktop\">2</a>");
+    m_editor->setFocus();
+    QTest::keyClicks(m_editor, typed);
+    QTest::keyClick(m_editor, Qt::Key_Tab);
+    const QString tip = m_editor->toolTip();
+    QVERIFY(Qt::mightBeRichText(tip));
+    QTextDocument document;
+    document.setHtml(tip);
+    QCOMPARE(document.toPlainText(),
+             QStringLiteral("'%1' is not a valid date and time").arg(typed));
+    QCOMPARE(m_editor->accessibleDescription(),
+             QStringLiteral("'%1' is not a valid date and time").arg(typed));
 }
 
 QTEST_MAIN(tst_DateTimeEditor)

@@ -6,6 +6,7 @@
 
 #include "support_typing.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void refusedCharacters_data();
     void refusedCharacters();
     void valueRoundTrips();
+    void textSetByAScreenReaderIsRefusedLikeTyping_data();
+    void textSetByAScreenReaderIsRefusedLikeTyping();
 };
 
 namespace {
@@ -140,6 +143,43 @@ void tst_MemoEditor::valueRoundTrips()
     editor.setMaxLength(12);
     editor.setValue(value);
     QCOMPARE(editor.value(), QByteArray("PRIMA RIGA\r\n"));
+}
+
+// Text that a screen reader or another assistive tool inserted went straight into the document,
+// so characters the code page cannot hold were shown and then stored as "?".
+void tst_MemoEditor::textSetByAScreenReaderIsRefusedLikeTyping_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("insert") << QStringLiteral("insert");
+    QTest::newRow("replace") << QStringLiteral("replace");
+    QTest::newRow("value") << QStringLiteral("value");
+}
+
+void tst_MemoEditor::textSetByAScreenReaderIsRefusedLikeTyping()
+{
+    QFETCH(QString, how);
+    MemoEditor editor;
+    editor.setValue("ab");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&editor);
+    QVERIFY(iface);
+    const QString text = QStringLiteral(u"Ж€\u0001x\u2028y😀");
+    if (how == QLatin1String("insert")) {
+        QVERIFY(iface->editableTextInterface());
+        iface->editableTextInterface()->insertText(1, text);
+        QCOMPARE(editor.value(), QByteArray("a\x80x\r\nyb"));
+    } else if (how == QLatin1String("replace")) {
+        QVERIFY(iface->editableTextInterface());
+        iface->editableTextInterface()->replaceText(0, 2, text);
+        QCOMPARE(editor.value(), QByteArray("\x80x\r\ny"));
+    } else {
+        iface->setText(QAccessible::Value, text);
+        QVERIFY2(!editor.value().contains('?'), editor.value().constData());
+    }
+    QVERIFY(!editor.document()->toRawText().contains(QChar(u'Ж')));
+    // Nor does such a path pass the cap that typing keeps.
+    QVERIFY(iface->editableTextInterface());
+    iface->editableTextInterface()->insertText(0, QString(3000, QLatin1Char('z')));
+    QCOMPARE(editor.length(), MemoEditor::kDefaultMaxLength);
 }
 
 QTEST_MAIN(tst_MemoEditor)

@@ -5,6 +5,7 @@
 
 #include "support_typing.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void typedTextStoredUpper();
     void maxLengthHolds();
     void setValueIsNotAnEdit();
+    void textSetByAScreenReaderIsRefusedLikeTyping();
 };
 
 void tst_UpperCaseLineEdit::typedTextStoredUpper_data()
@@ -73,6 +75,25 @@ void tst_UpperCaseLineEdit::setValueIsNotAnEdit()
     edit.setValue("Mario Rossi");
     QCOMPARE(edit.value(), QByteArray("MARIO ROSSI"));
     QVERIFY(!edit.isModified());
+}
+
+// A screen reader sets text through the accessibility interface, not by keys: it must take the
+// same path as typing, upper case and all, and never leave a "?" behind.
+void tst_UpperCaseLineEdit::textSetByAScreenReaderIsRefusedLikeTyping()
+{
+    UpperCaseLineEdit edit;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&edit);
+    QVERIFY(iface);
+    iface->setText(QAccessible::Value, QStringLiteral(u"aЖ€b"));
+    QCOMPARE(edit.value(), QByteArray("A\x80"
+                                      "B"));
+    QVERIFY(iface->editableTextInterface());
+    iface->editableTextInterface()->insertText(1, QStringLiteral(u"x😀y"));
+    QCOMPARE(edit.value(), QByteArray("AXY\x80"
+                                      "B"));
+    iface->editableTextInterface()->replaceText(0, 1, QStringLiteral(u"Ωz"));
+    QCOMPARE(edit.value(), QByteArray("ZXY\x80"
+                                      "B"));
 }
 
 QTEST_MAIN(tst_UpperCaseLineEdit)

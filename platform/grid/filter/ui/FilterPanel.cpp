@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/grid/filter/ui/FilterPanel.h"
 
+#include "platform/core/PlainText.h"
 #include "platform/grid/StockTexts.h"
 #include "platform/grid/filter/GridFilterController.h"
 
@@ -59,7 +60,7 @@ void FilterPanel::refresh()
     const FilterCriteria &criteria = m_controller->criteria();
     const QString description = m_controller->description();
     m_description->setText(description);
-    m_description->setToolTip(description);
+    m_description->setToolTip(plainToolTip(description));
     {
         const QSignalBlocker blocker(m_active);
         m_active->setChecked(criteria.isActive());
@@ -80,7 +81,9 @@ void FilterPanel::refresh()
     const std::vector<FilterNode> others =
         m_controller->history().entriesOtherThan(criteria.root());
     for (const FilterNode &root : others) {
-        QAction *action = m_historyMenu->addAction(m_controller->describe(root));
+        // A subject's "&" is text, not the menu's mnemonic mark.
+        QAction *action = m_historyMenu->addAction(
+            m_controller->describe(root).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(action, &QAction::triggered, m_controller,
                 [controller = m_controller, root] { controller->apply(root); });
     }

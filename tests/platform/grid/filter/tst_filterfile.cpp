@@ -225,6 +225,62 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, filterfile::write(deep, columns()));
     }
 
+    // 24,000 conditions loaded from a file of about 1,008,000 bytes were saved indented at
+    // 1,056,000, past the size the reader takes, so the saved file could not be opened again.
+    void filterPastTheReadLimitWhenIndentedSavesWithoutIndentation()
+    {
+        std::vector<FilterNode> conditions;
+        for (int i = 0; i < 24'000; ++i)
+            conditions.push_back(
+                c(FilterOperator::Equal, {t(QByteArray::number(i).rightJustified(11, '0'))}));
+        const FilterNode filter = g(FilterGroupOperator::And, std::move(conditions));
+        const QByteArray content = filterfile::write(filter, columns());
+        QVERIFY2(content.size() <= filterfile::kMaxSize,
+                 QByteArray::number(content.size()).constData());
+        QVERIFY(content.contains("\r\ncondition \"Oggetto\" equals \"00000000000\"\r\n"));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("big.flt"));
+        filterfile::save(path, filter, columns());
+        QVERIFY(filterfile::load(path, columns()) == filter);
+    }
+
+    // A file at the very limit with bare line feeds: CR LF would make it longer, so it saves
+    // with line feeds, as tight as it came, and opens again.
+    void filterOpenedAtTheReadLimitSavesAndOpensAgain()
+    {
+        QByteArray content = "pensilio-filter 1\ngroup and\n";
+        const QByteArray end = "end\n";
+        int i = 0;
+        while (content.size() + end.size() + 2 * 40 < filterfile::kMaxSize)
+            content += "condition \"Oggetto\" equals \"" +
+                       QByteArray::number(i++).rightJustified(10, '0') + "\"\n";
+        const qsizetype room = filterfile::kMaxSize - content.size() - end.size() - 30;
+        content += "condition \"Oggetto\" equals \"" + QByteArray(room, 'Z') + "\"\n" + end;
+        QCOMPARE(content.size(), filterfile::kMaxSize);
+
+        const FilterNode filter = filterfile::read(content, columns());
+        const QByteArray saved = filterfile::write(filter, columns());
+        QVERIFY2(saved.size() <= filterfile::kMaxSize,
+                 QByteArray::number(saved.size()).constData());
+        QVERIFY(filterfile::read(saved, columns()) == filter);
+    }
+
+    // A filter no file within the limit could hold is refused at saving, not left to fail at
+    // opening.
+    void filterTooLargeForAnyFileIsRefusedAtSaving()
+    {
+        std::vector<FilterNode> conditions;
+        for (int i = 0; i < 30'000; ++i)
+            conditions.push_back(c(FilterOperator::Equal, {t(QByteArray(40, 'A'))}));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("huge.flt"));
+        QVERIFY_THROWS_EXCEPTION(
+            Error,
+            filterfile::save(path, g(FilterGroupOperator::Or, std::move(conditions)), columns()));
+        QVERIFY(!QFile::exists(path));
+    }
+
     void fileErrorsNameTheFile()
     {
         QTemporaryDir folder;

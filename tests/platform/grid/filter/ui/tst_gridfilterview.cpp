@@ -9,8 +9,11 @@
 #include "platform/grid/filter/ui/GridFilterUi.h"
 #include "platform/grid/view/BandedGridView.h"
 
+#include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,6 +122,46 @@ private Q_SLOTS:
         QCOMPARE(s.model.rowCount(), 4);
         QVERIFY(!s.grid->isColumnFiltered(s.column("Oggetto")));
         QVERIFY(!s.grid->filterPanel()->isHidden());
+    }
+
+    // A subject value holding markup made the panel's tooltip render it: bold, a picture, a link.
+    void markupInAFilterValueShowsAsWritten()
+    {
+        Screen s;
+        const QByteArray value =
+            "<b>X&Y</b><img src=\"a.png\"><a href=\"file:///tmp/p.desktop\">y</a>";
+        s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
+                                              {FilterValue::text(value)}));
+        QLabel *description = nullptr;
+        for (QLabel *label : s.grid->filterPanel()->findChildren<QLabel *>()) {
+            if (label->text().contains(QLatin1String("<b>")))
+                description = label;
+        }
+        QVERIFY(description);
+        QCOMPARE(description->textFormat(), Qt::PlainText);
+        const QString tip = description->toolTip();
+        QVERIFY(tip.contains(QLatin1String(value)) || Qt::mightBeRichText(tip));
+        QString shown = tip;
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument document;
+            document.setHtml(tip);
+            shown = document.toPlainText();
+        }
+        QCOMPARE(shown, description->text());
+
+        // Remembered in the panel's menu, an "&" of the value stays an "&".
+        const QString remembered = description->text();
+        s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
+                                              {FilterValue::text("A&B")}));
+        QStringList entries;
+        for (QMenu *menu : s.grid->filterPanel()->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions())
+                entries << action->text();
+        }
+        QVERIFY2(
+            entries.contains(QString(remembered).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+            qPrintable(entries.join(QLatin1Char('|'))));
+        QVERIFY(description->text().contains(QLatin1String("A&B")));
     }
 };
 
