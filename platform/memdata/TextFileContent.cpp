@@ -130,7 +130,7 @@ void convertUtf8(QByteArray &content, Report &report)
     const auto *begin = reinterpret_cast<const unsigned char *>(content.constData());
     const auto *end = begin + content.size();
     const bool marked = content.startsWith("\xEF\xBB\xBF");
-    const unsigned char *p = firstHighByte(begin, end);
+    const unsigned char *p = firstHighByte(marked ? begin + 3 : begin, end);
     if (p == end && !marked)
         return; // plain ASCII reads alike in both
     for (char32_t c; p < end; p = firstHighByte(p, end)) {
