@@ -41,7 +41,7 @@ QString notRegular(FileKind kind)
     case FileKind::Folder:
         return describe(EISDIR);
     case FileKind::Fifo:
-        return QStringLiteral("Not a regular file but a named pipe (FIFO)");
+        return QStringLiteral("Not a regular file but a named pipe");
     case FileKind::Device:
         return QStringLiteral("Not a regular file but a device");
     case FileKind::Socket:
@@ -75,7 +75,7 @@ QString FileCheck::cause() const
     case FileKind::Regular:
         return QString();
     case FileKind::BrokenLink:
-        return QStringLiteral("Broken link to \"%1\"").arg(target);
+        return QStringLiteral("Link to \"%1\", which does not exist").arg(target);
     case FileKind::Unreachable:
         return describe(error);
     default:

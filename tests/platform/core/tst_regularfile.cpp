@@ -126,13 +126,14 @@ void TestRegularFile::kinds_data()
     QTest::newRow("folder") << "folder"
                             << "folder" << false << "Is a directory";
     QTest::newRow("fifo") << "fifo"
-                          << "fifo" << false << "Not a regular file but a named pipe (FIFO)";
+                          << "fifo" << false << "Not a regular file but a named pipe";
     QTest::newRow("socket") << "socket"
                             << "socket" << false << "Not a regular file but a socket";
     QTest::newRow("link to /dev/null") << "device"
                                        << "device" << true << "Not a regular file but a device";
     QTest::newRow("broken link") << "broken link"
-                                 << "broken link" << true << "Broken link to \"gone.dat\"";
+                                 << "broken link" << true
+                                 << "Link to \"gone.dat\", which does not exist";
     QTest::newRow("link loop") << "link loop"
                                << "unreachable" << true << "Too many levels of symbolic links";
 }
@@ -167,7 +168,7 @@ void TestRegularFile::readingRefusesAFifoWithoutBlocking()
     QVERIFY(make(QStringLiteral("fifo"), dir, QStringLiteral("p")));
     const FileContent content = readRegularFile(dir.filePath(QStringLiteral("p")));
     QVERIFY(!content.ok());
-    QCOMPARE(content.failure, QStringLiteral("Not a regular file but a named pipe (FIFO)"));
+    QCOMPARE(content.failure, QStringLiteral("Not a regular file but a named pipe"));
     QCOMPARE(copyRegularFile(dir.filePath(QStringLiteral("p")), dir.filePath(QStringLiteral("c"))),
              EINVAL);
 }
@@ -241,11 +242,12 @@ void TestRegularFile::replacingLeavesOddFilesAlone_data()
     QTest::newRow("folder") << "folder"
                             << "Is a directory";
     QTest::newRow("fifo") << "fifo"
-                          << "Not a regular file but a named pipe (FIFO)";
+                          << "Not a regular file but a named pipe";
     QTest::newRow("socket") << "socket"
                             << "Not a regular file but a socket";
-    QTest::newRow("broken link: no new file in its place") << "broken link"
-                                                           << "Broken link to \"gone.dat\"";
+    QTest::newRow("broken link: no new file in its place")
+        << "broken link"
+        << "Link to \"gone.dat\", which does not exist";
     QTest::newRow("link loop") << "link loop"
                                << "Too many levels of symbolic links";
 }
