@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
-
 namespace pensilio {
 
 QString ProgramFolder = QStringLiteral("c:\\");
@@ -149,18 +147,11 @@ void TDM1::keepUnreadableFile(const QString &fileName)
 {
     const QString base =
         fileName + QStringLiteral(".illeggibile-") + stamp(m_services.clock->now());
-    // Never over an earlier copy: a taken name moves on to base-2, base-3 and so on.
-    for (int n = 1; n < 1000; ++n) {
-        const QString target = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        const int error = copyRegularFile(fileName, target);
-        if (error == 0) {
-            m_keptUnreadable = target;
-            return;
-        }
-        if (error != EEXIST)
-            break;
-    }
-    m_protectDataFile = true;
+    const QString target = freshName(base, QString());
+    if (copyRegularFile(fileName, target) == 0)
+        m_keptUnreadable = target;
+    else
+        m_protectDataFile = true;
 }
 
 QString TDM1::recoveryFolder() const
