@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Termination.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -71,8 +74,30 @@ void Termination::request()
     if (m_requested)
         return;
     m_requested = true;
+    // No one is there to answer the boxes that are open or that the end opens (the data file
+    // could not be replaced, say): each one's text goes to the error output and it closes.
+    QCoreApplication::instance()->installEventFilter(this);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            dismiss(box);
+    }
     if (m_handler)
         m_handler();
+}
+
+bool Termination::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto *box = qobject_cast<QMessageBox *>(watched))
+            dismiss(box);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Termination::dismiss(QMessageBox *box)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(box->text()));
+    QMetaObject::invokeMethod(box, &QWidget::close, Qt::QueuedConnection);
 }
 
 } // namespace pensilio

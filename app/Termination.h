@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 
+class QMessageBox;
 class QSocketNotifier;
 
 namespace pensilio {
@@ -21,7 +22,12 @@ public:
     bool requested() const { return m_requested; }
     void request();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void dismiss(QMessageBox *box);
+
     QSocketNotifier *m_notifier = nullptr;
     std::function<void()> m_handler;
     bool m_requested = false;

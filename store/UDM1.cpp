@@ -4,6 +4,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/core/RegularFile.h"
+#include "store/DataFileNotices.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -98,24 +100,48 @@ void TDM1::DataModuleCreate()
         ScadData.close();
     ScadData.open();
     const QString name = dataFileName();
-    const QFileInfo info(name);
-    if (!info.exists() || info.isDir())
+    const FileCheck found = checkFile(name);
+    if (!found.exists())
         return;
+    // Anything but a regular file, reached directly or through links, is neither opened (a FIFO
+    // would block, a device act) nor, at the end, replaced.
+    if (found.kind != FileKind::Regular)
+        throw refuseDataFile(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(name, found.cause()));
+    memdata::TextFileReport report;
     try {
-        ScadData.loadTextFile(name);
+        ScadData.loadTextFile(name, &report);
     } catch (const memdata::TextFileLineError &error) {
         // The memos before the bad line are in the table; the file itself, with the lines that
         // could not be read, is kept aside before the end of the run replaces it.
-        keepUnreadableFile(name);
-        const QString note =
-            m_protectDataFile
-                ? QStringLiteral("Non è stato possibile conservarne una copia: alla chiusura "
-                                 "\"%1\" non sarà sostituito.")
-                      .arg(name)
-                : QStringLiteral("Il file letto è stato conservato come \"%1\".")
-                      .arg(m_keptUnreadable);
-        throw Error(error.message(), note);
+        throw keepAside(name, QStringList{error.message()} + dataFileNotices(report));
+    } catch (const memdata::TextFileOpenError &error) {
+        throw refuseDataFile(error.message());
     }
+    // Whatever the reading dropped or changed is kept in the copy, as for a bad line.
+    if (!report.whole())
+        throw keepAside(name, dataFileNotices(report));
+}
+
+Error TDM1::refuseDataFile(const QString &message)
+{
+    m_protectDataFile = true;
+    return Error(message, QStringLiteral("Alla chiusura il file non sarà sostituito: i memo "
+                                         "saranno salvati nella cartella \"%1\".")
+                              .arg(recoveryFolder()));
+}
+
+Error TDM1::keepAside(const QString &fileName, QStringList notices)
+{
+    keepUnreadableFile(fileName);
+    const QString message = notices.takeFirst();
+    notices << (m_protectDataFile
+                    ? QStringLiteral("Non è stato possibile conservarne una copia: alla chiusura "
+                                     "\"%1\" non sarà sostituito.")
+                          .arg(fileName)
+                    : QStringLiteral("Il file letto è stato conservato come \"%1\".")
+                          .arg(m_keptUnreadable));
+    return Error(message, notices.join(QLatin1Char('\n')));
 }
 
 void TDM1::keepUnreadableFile(const QString &fileName)
@@ -123,16 +149,21 @@ void TDM1::keepUnreadableFile(const QString &fileName)
     const QString base =
         fileName + QStringLiteral(".illeggibile-") + stamp(m_services.clock->now());
     const QString target = freshName(base, QString());
-    if (QFile::copy(fileName, target))
+    if (copyRegularFile(fileName, target) == 0)
         m_keptUnreadable = target;
     else
         m_protectDataFile = true;
 }
 
+QString TDM1::recoveryFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/recupero");
+}
+
 QString TDM1::saveToFallback(const QByteArray &content) const
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                           QStringLiteral("/recupero");
+    const QString folder = recoveryFolder();
     if (!QDir().mkpath(folder))
         return {};
     const QString name =

@@ -52,6 +52,11 @@ public:
 private:
     void showError(const Error &error) const;
     void keepUnreadableFile(const QString &fileName);
+    // The error shown at start for a file that is not read: the end will not replace it.
+    Error refuseDataFile(const QString &message);
+    // The error shown at start for a file read in part or changed: it is copied aside first.
+    Error keepAside(const QString &fileName, QStringList notices);
+    QString recoveryFolder() const;
     QString saveToFallback(const QByteArray &content) const;
 
     Services m_services;

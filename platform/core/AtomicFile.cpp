@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -30,34 +31,25 @@ QByteArray folderOf(const QByteArray &path)
 AtomicFileWriter::AtomicFileWriter(const QString &path)
 {
     using F = AtomicWriteResult::Failure;
-    QString target = path;
-    // Writing through a link keeps the link and replaces the file it names.
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString resolved = info.canonicalFilePath();
-        if (!resolved.isEmpty())
-            target = resolved;
-    }
-    m_target = QFile::encodeName(target);
-
-    struct stat st
-    {
-    };
+    // Only a regular file is replaced, through a link in the folder of the file it leads to, so
+    // the link stays a link; anything else under the name is left alone.
+    const FileCheck found = checkFile(path);
+    m_target = QFile::encodeName(found.kind == FileKind::Regular ? found.target : path);
     mode_t mode = 0666 & ~[] {
         const mode_t m = ::umask(0);
         ::umask(m);
         return m;
     }();
-    if (::stat(m_target.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            fail(F::Create, EISDIR);
+    if (found.kind == FileKind::Regular) {
+        if (const int denied = replacePermission(found.mode, found.owner, ::geteuid())) {
+            fail(F::Create, denied);
             return;
         }
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            fail(F::Create, EACCES);
-            return;
-        }
-        mode = st.st_mode & 07777;
+        mode = found.mode;
+    } else if (found.exists()) {
+        discard();
+        m_result = {F::Create, found.cause()};
+        return;
     }
 
     const QByteArray folder = folderOf(m_target);

@@ -21,9 +21,10 @@ struct AtomicWriteResult
     bool ok() const { return failure == Failure::None; }
 };
 
-// Writes a file in pieces and puts it in place only on commit. A target that exists but carries
-// no write permission is left alone and reported as a create failure: a file the user protected
-// is not replaced. The target's permissions are kept, and a link keeps pointing at the new file.
+// Writes a file in pieces and puts it in place only on commit. A target that is not a regular
+// file (a folder, FIFO, device or socket, a broken link), belongs to another user or carries no
+// write permission for its owner is left alone and reported as a create failure. The target's
+// permissions are kept, and a link keeps pointing at the new file.
 class AtomicFileWriter
 {
 public:

@@ -8,6 +8,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/WallDateTime.h"
 #include "platform/memdata/TextArena.h"
+#include "platform/memdata/TextFileReport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -81,6 +82,8 @@ public:
 
 // Thrown by loading a text file for a line it cannot read; the rows before it stay in the table.
 class TextFileLineError;
+// Thrown by loading a text file that cannot be opened or read; the table stays as it was.
+class TextFileOpenError;
 
 class Table
 {
@@ -180,7 +183,9 @@ public:
     };
 
     // TAB-separated text files in the Windows-1252 code page with CR LF line ends.
-    void loadTextFile(const QString &fileName);
+    // Only a regular file is read. The report, when given, tells what of the file the load could
+    // not take exactly as it stands, up to a line that stops it.
+    void loadTextFile(const QString &fileName, TextFileReport *report = nullptr);
     void saveTextFile(const QString &fileName);
     // The same content as saveTextFile writes, built in memory.
     QByteArray textFileContent();
@@ -258,6 +263,12 @@ private:
 };
 
 class TextFileLineError : public Error
+{
+public:
+    using Error::Error;
+};
+
+class TextFileOpenError : public Error
 {
 public:
     using Error::Error;

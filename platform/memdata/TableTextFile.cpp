@@ -4,9 +4,11 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Cp1252.h"
+#include "platform/core/RegularFile.h"
 #include "platform/memdata/Table.h"
+#include "platform/memdata/TextFileContent.h"
 
-#include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace pensilio::memdata {
@@ -185,23 +187,23 @@ void Table::writeTextFile(const QString &fileName, const QByteArray &content)
         throw Error(QStringLiteral("Stream write error"));
 }
 
-void Table::loadTextFile(const QString &fileName)
+void Table::loadTextFile(const QString &fileName, TextFileReport *report)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    file.close();
+    TextFileReport unasked;
+    TextFileReport &told = report ? *report : unasked;
+    told = TextFileReport{};
+    FileContent file = readRegularFile(fileName);
+    if (!file.ok())
+        throw TextFileOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.failure));
+    QByteArray content = std::move(file.bytes);
 
-    // A zero byte ends the content.
-    if (const void *zero = std::memchr(content.constData(), 0, static_cast<size_t>(content.size())))
-        content.truncate(static_cast<const char *>(zero) - content.constData());
+    // A zero byte ends the content; UTF-16 and UTF-8 become the code page.
+    prepareTextFileContent(content, told);
     if (content.isEmpty())
         return;
+    told.lastLineUnended =
+        told.zeroByteLine == 0 && content.back() != '\n' && content.back() != '\r';
 
     UpdateGuard guard(*this);
     close();
@@ -212,32 +214,84 @@ void Table::loadTextFile(const QString &fileName)
     char *const data = m_arena.adopt(std::move(content));
     const char *const end = data + size;
 
+    std::vector<int> stored;
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (!m_fields[static_cast<size_t>(f)].computed())
+            stored.push_back(f);
+    }
+    const int storedFields = static_cast<int>(stored.size());
+    const DateTimeReader reader(m_settings, m_clock ? m_clock->now().parts().year : 2000);
+
     const char *p = data;
     const char *stop = lineEnd(p, end);
     std::vector<int> binding;
+    QStringList columnNames;
     splitPieces(p, stop, [&](int, Piece piece) {
-        const int f = findField(cp1252::toUnicode(piece.data, piece.size));
+        columnNames << cp1252::toUnicode(piece.data, piece.size);
+        const int f = findField(columnNames.back());
         binding.push_back(f >= 0 && !m_fields[static_cast<size_t>(f)].computed() ? f : -1);
     });
-    p = nextLine(stop, end);
+    // A first line that names no field but reads as a row is a row of a file that lost its
+    // header: read in the field order the table writes, it keeps its values.
+    const bool namesAField =
+        std::any_of(binding.begin(), binding.end(), [](int f) { return f >= 0; });
+    bool firstLineIsRow = false;
+    if (!namesAField) {
+        int k = 0, valued = 0;
+        firstLineIsRow = true;
+        splitPieces(p, stop, [&](int, Piece piece) {
+            if (k >= storedFields) {
+                firstLineIsRow = false;
+                return;
+            }
+            const FieldDef &field = m_fields[static_cast<size_t>(stored[static_cast<size_t>(k++)])];
+            WallDateTime ignored;
+            if (piece.size > 0 && field.type == FieldType::DateTime &&
+                !reader.read(piece.data, piece.size, ignored))
+                firstLineIsRow = false;
+            valued += piece.size > 0 ? 1 : 0;
+        });
+        firstLineIsRow = firstLineIsRow && valued > 0;
+    }
+    if (firstLineIsRow) {
+        binding = stored;
+        columnNames.clear();
+        for (int f : stored)
+            columnNames << m_fields[static_cast<size_t>(f)].name;
+        told.headerMissing = true;
+        told.standardColumns = columnNames;
+    } else {
+        p = nextLine(stop, end);
+    }
 
-    int storedFields = 0;
-    for (const FieldDef &f : m_fields)
-        storedFields += f.computed() ? 0 : 1;
-    const DateTimeReader reader(m_settings, m_clock ? m_clock->now().parts().year : 2000);
     const int headerCount = static_cast<int>(binding.size());
     std::vector<qint64> dates(m_fields.size());
     std::vector<TextRef> texts(m_fields.size());
     std::vector<char> given(m_fields.size());
+    std::vector<char> repeated(m_fields.size());
+    std::vector<char> dropped(binding.size());
+    int line = firstLineIsRow ? 0 : 1;
 
-    auto finish = [this] {
+    auto finish = [&] {
         sortRows();
         invalidateIndex();
         m_current = m_order.empty() ? -1 : 0;
         m_eof = m_order.empty();
+        for (size_t k = 0; k < dropped.size(); ++k) {
+            if (dropped[k])
+                told.droppedColumns << columnNames[static_cast<qsizetype>(k)];
+        }
+        for (int f : stored) {
+            const QString &name = m_fields[static_cast<size_t>(f)].name;
+            if (repeated[static_cast<size_t>(f)])
+                told.repeatedFields << name;
+            if (!m_order.empty() && std::find(binding.begin(), binding.end(), f) == binding.end())
+                told.missingFields << name;
+        }
     };
     try {
         while (p < end) {
+            ++line;
             stop = lineEnd(p, end);
             std::fill(given.begin(), given.end(), 0);
             int givenCount = 0;
@@ -245,8 +299,12 @@ void Table::loadTextFile(const QString &fileName)
                 if (k >= headerCount)
                     throw TextFileLineError(QStringLiteral("List index out of bounds (%1)").arg(k));
                 const int f = binding[static_cast<size_t>(k)];
-                if (f < 0 || piece.size == 0)
+                if (piece.size == 0)
                     return;
+                if (f < 0) {
+                    dropped[static_cast<size_t>(k)] = 1;
+                    return;
+                }
                 const size_t fi = static_cast<size_t>(f);
                 if (m_fields[fi].type == FieldType::DateTime) {
                     WallDateTime value;
@@ -258,12 +316,20 @@ void Table::loadTextFile(const QString &fileName)
                     char *bytes = const_cast<char *>(piece.data);
                     unescapeInPlace(bytes, piece.size);
                     const int limit = m_fields[fi].size;
-                    texts[fi] = TextRef{
-                        bytes,
-                        static_cast<qint32>(limit > 0 ? std::min<qsizetype>(piece.size, limit)
-                                                      : piece.size)};
+                    qsizetype kept = piece.size;
+                    if (limit > 0 && kept > limit) {
+                        kept = limit;
+                        if (told.cutValues++ == 0) {
+                            told.firstCutLine = line;
+                            told.firstCutField = m_fields[fi].name;
+                        }
+                    }
+                    texts[fi] = TextRef{bytes, static_cast<qint32>(kept)};
                 }
-                givenCount += given[fi] ? 0 : 1;
+                if (given[fi])
+                    repeated[fi] = 1;
+                else
+                    ++givenCount;
                 given[fi] = 1;
             });
 

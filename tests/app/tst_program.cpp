@@ -3,12 +3,14 @@
 // it back at a normal end, which a termination signal is as well.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray kHeader("DataOra\tOggetto\tnote\tNumScad\r\n");
@@ -21,6 +23,7 @@ class TestProgram : public QObject
 private Q_SLOTS:
     void normalEndWritesTheDataFile_data();
     void normalEndWritesTheDataFile();
+    void fifoDataFileNeitherBlocksTheStartNorIsReplaced();
 };
 
 void TestProgram::normalEndWritesTheDataFile_data()
@@ -71,6 +74,45 @@ void TestProgram::normalEndWritesTheDataFile()
     QFile f(data);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), after);
+}
+
+// A FIFO named Memodata.dat used to hang the start inside open(), deaf to SIGTERM. Now the start
+// refuses it with an error box, a termination signal still ends the program normally, and the
+// FIFO is left in place.
+void TestProgram::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("pensilio"));
+    QVERIFY(QFile::copy(QStringLiteral(PENSILIO_EXECUTABLE), program));
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("Memodata.dat")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0666), 0);
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path()); // where the memos go instead
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(2000);
+    QCOMPARE(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(fifo.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    // No one answered the boxes: their texts went to the error output, the memos aside.
+    const QString told = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(told.contains(QStringLiteral("Not a regular file but a named pipe")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("non è stato sostituito")), qPrintable(told));
+    QDirIterator saved(home.path(), {QStringLiteral("Memodata-*.dat")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QVERIFY(saved.hasNext());
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -6,11 +6,21 @@
 #include "RecordingMessageBoxes.h"
 #include "store/UDM1.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace pensilio;
 using pensilio::testing::ManualClock;
@@ -18,6 +28,23 @@ using pensilio::testing::RecordingMessageBoxes;
 
 namespace {
 const QByteArray kHeader("DataOra\tOggetto\tnote\tNumScad\r\n");
+
+QByteArray utf16LE(const QByteArray &utf8)
+{
+    QByteArray out("\xFF\xFE");
+    for (QChar c : QString::fromUtf8(utf8))
+        out.append(static_cast<char>(c.unicode() & 0xFF))
+            .append(static_cast<char>(c.unicode() >> 8));
+    return out;
+}
+
+QString subjects(const memdata::Table &table, int field)
+{
+    QStringList out;
+    for (int i = 0; i < table.recordCount(); ++i)
+        out << QString::fromLatin1(table.text(table.rowAt(i), field).toByteArray());
+    return out.join(QLatin1Char(','));
+}
 } // namespace
 
 class TestUDM1 : public QObject
@@ -31,10 +58,18 @@ private Q_SLOTS:
     void newMemoDefaultsReadTheClockTwice();
     void unreadableLineKeepsTheFileAside();
     void failedSaveGoesToTheUserDataFolder();
+    void damagedFileIsKeptAsideAndTold_data();
+    void damagedFileIsKeptAsideAndTold();
+    void fileThatIsNotReadIsNeverReplaced_data();
+    void fileThatIsNotReadIsNeverReplaced();
+    void anotherUsersFileIsNotTakenOver();
+    void linkedFileIsReplacedWhereItLies();
 
 private:
     Services services();
     QByteArray read(const QString &name) const;
+    QString recovery() const;
+    QStringList keptCopies() const;
     void write(const QString &name, const QByteArray &bytes) const;
 
     QTemporaryDir m_dir;
@@ -47,9 +82,17 @@ void TestUDM1::init()
     m_boxes.log.clear();
     m_clock.set(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250));
     m_clock.setStep(0);
-    for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files)) {
-        QFile::setPermissions(m_dir.filePath(f), QFile::ReadOwner | QFile::WriteOwner);
-        QFile::remove(m_dir.filePath(f));
+    if (::geteuid() != ::getuid()) // a test that failed while acting as another user
+        QCOMPARE(::seteuid(::getuid()), 0);
+    const QDir dir(m_dir.path());
+    for (const QFileInfo &f :
+         dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (f.isDir() && !f.isSymLink()) {
+            QDir(f.filePath()).removeRecursively();
+            continue;
+        }
+        QFile::setPermissions(f.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(f.filePath());
     }
 }
 
@@ -167,6 +210,251 @@ void TestUDM1::failedSaveGoesToTheUserDataFolder()
                                         "denied.\nI memo sono stati salvati in \"%2\".")
                              .arg(data, fallback)});
     QDir(recovery).removeRecursively();
+}
+
+QString TestUDM1::recovery() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/recupero");
+}
+
+QStringList TestUDM1::keptCopies() const
+{
+    return QDir(m_dir.path())
+        .entryList({QStringLiteral("Memodata.dat.illeggibile-*")}, QDir::Files | QDir::System);
+}
+
+void TestUDM1::damagedFileIsKeptAsideAndTold_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("told");
+    const QByteArray memo("01/01/2024\tA\tnota\tK\r\n");
+    QTest::newRow("a zero byte")
+        << kHeader + memo + QByteArray("\0", 1) + "02/01/2024\tB\tn\tK\r\n"
+        << "A"
+        << "Il file contiene un byte nullo alla riga 3: quello che segue non è stato letto.";
+    QTest::newRow("UTF-16") << utf16LE(kHeader + "01/01/2024\tCaffè\tn\tK\r\n") << "Caff\u00e8"
+                            << "Il file è scritto in UTF-16: è stato letto come tale e alla "
+                               "chiusura sarà salvato in Windows-1252.";
+    QTest::newRow("UTF-8 with a byte order mark")
+        << "\xEF\xBB\xBF" + kHeader + "01/01/2024\tCaff\xC3\xA8\tn\tK\r\n"
+        << "Caff\u00e8"
+        << "Il file è scritto in UTF-8: è stato letto come tale e alla chiusura sarà salvato in "
+           "Windows-1252.";
+    QTest::newRow("no header")
+        << memo + "02/01/2024\tB\tn\tK\r\n"
+        << "A,B"
+        << "Il file non ha la riga di intestazione: le righe sono state lette con le colonne "
+           "\"DataOra\", \"Oggetto\", \"note\", \"NumScad\".";
+    QTest::newRow("misspelt date column")
+        << QByteArray("Data0ra\tOggetto\tnote\tNumScad\r\n") + memo << "A"
+        << "L'intestazione non ha la colonna \"DataOra\": i memo ne hanno ricevuto il valore "
+           "predefinito.\nI valori della colonna \"Data0ra\", che il programma non conosce, non "
+           "sono stati letti.";
+    QTest::newRow("an extra column")
+        << QByteArray("DataOra\tOggetto\tnote\tNumScad\tColore\r\n01/01/2024\tA\tn\tK\trosso\r\n")
+        << "A"
+        << "I valori della colonna \"Colore\", che il programma non conosce, non sono stati "
+           "letti.";
+    QTest::newRow("a note over 1000 characters")
+        << kHeader + memo + "02/01/2024\tB\t" + QByteArray(1001, 'n') + "\tK\r\n"
+        << "A,B"
+        << "Un valore era più lungo del suo campo ed è stato troncato (riga 3, colonna \"note\").";
+    QTest::newRow("no line break") << kHeader + memo.chopped(2) << "A"
+                                   << "L'ultima riga del file non termina con un a capo: il file "
+                                      "potrebbe essere incompleto.";
+    QTest::newRow("UTF-8, then a bad line")
+        << "\xEF\xBB\xBF" + kHeader + "01/01/2024\tCaff\xC3\xA8\r\n1 Feb 2024\tB\r\n" + memo
+        << "Caff\u00e8"
+        << "'1 Feb 2024' is not a valid date and time.\nIl file è scritto in UTF-8: è stato letto "
+           "come tale e alla chiusura sarà salvato in Windows-1252.";
+}
+
+// Every memo after a zero byte, a UTF-16 file, a BOM's dates, a file without header: all were
+// lost when the end replaced the file with what the load had made of it.
+void TestUDM1::damagedFileIsKeptAsideAndTold()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, loaded);
+    QFETCH(QString, told);
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    write(data, content);
+    QByteArray written;
+    QString copy;
+    {
+        TDM1 dm1(services());
+        QCOMPARE(subjects(dm1.ScadData, dm1.ScadDataOggetto), loaded);
+        copy = dm1.keptUnreadableFile();
+        QCOMPARE(copy, data + QStringLiteral(".illeggibile-20251209-190733"));
+        QCOMPARE(m_boxes.log,
+                 QStringList{
+                     QStringLiteral("error[Pensilio]: ") + told +
+                     QStringLiteral("\nIl file letto è stato conservato come \"%1\".").arg(copy)});
+        written = dm1.ScadData.textFileContent();
+    }
+    QCOMPARE(read(copy), content);
+    QCOMPARE(read(data), written); // the end then writes what was read, in the code page
+    QVERIFY(written.startsWith(kHeader));
+    QCOMPARE(keptCopies().size(), 1);
+}
+
+void TestUDM1::fileThatIsNotReadIsNeverReplaced_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("FIFO, which used to block the start") << "fifo"
+                                                         << "Not a regular file but a named pipe";
+    QTest::newRow("socket") << "socket"
+                            << "Not a regular file but a socket";
+    QTest::newRow("link to a device") << "device"
+                                      << "Not a regular file but a device";
+    QTest::newRow("broken link") << "broken link"
+                                 << "Link to \"gone.dat\", which does not exist";
+    QTest::newRow("link loop") << "link loop"
+                               << "Too many levels of symbolic links";
+    QTest::newRow("unreadable, mode 0200") << "unreadable"
+                                           << "Permission denied";
+}
+
+// An unreadable file (mode 0200, another user's 0600) was replaced by the header alone, a link
+// to a device by a regular file, a broken link by a plain file: now none is touched, and the
+// memos of the run go to the recovery folder.
+void TestUDM1::fileThatIsNotReadIsNeverReplaced()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, cause);
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    const QByteArray native = QFile::encodeName(data);
+    QDir(recovery()).removeRecursively();
+    const bool root = ::geteuid() == 0;
+    QString device;
+    if (what == QLatin1String("folder")) {
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("Memodata.dat")));
+    } else if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native.constData(), 0666), 0);
+    } else if (what == QLatin1String("socket")) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(native.size() < static_cast<qsizetype>(sizeof address.sun_path));
+        std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+    } else if (what == QLatin1String("device")) {
+        // As the superuser a fault would replace the node: not /dev/null, then, but one made here.
+        device = root ? m_dir.filePath(QStringLiteral("null")) : QStringLiteral("/dev/null");
+        if (root && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)))
+            QSKIP("cannot make a device node here; as the superuser /dev/null is not risked");
+        QVERIFY(QFile::link(device, data));
+    } else if (what == QLatin1String("broken link")) {
+        QVERIFY(QFile::link(QStringLiteral("gone.dat"), data));
+    } else if (what == QLatin1String("link loop")) {
+        QVERIFY(QFile::link(QStringLiteral("Memodata.dat"), data));
+    } else if (what == QLatin1String("unreadable")) {
+        write(data, kHeader + "01/01/2024\tA\r\n");
+        QFile::setPermissions(data, QFile::WriteOwner);
+    }
+    const FileCheck before = checkFile(data);
+
+    // The superuser reads every file: the load runs as an ordinary user that owns it instead.
+    const bool asOther = root && what == QLatin1String("unreadable");
+    if (asOther) {
+        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther);
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        if (::seteuid(65534) != 0)
+            QSKIP("cannot act as another user here");
+    }
+    {
+        std::optional<TDM1> dm1;
+        dm1.emplace(services());
+        if (asOther)
+            QCOMPARE(::seteuid(0), 0);
+        QCOMPARE(dm1->ScadData.recordCount(), 0);
+        QCOMPARE(m_boxes.log,
+                 QStringList{QStringLiteral("error[Pensilio]: Cannot open file \"%1\". %2.\nAlla "
+                                            "chiusura il file non sarà sostituito: i memo saranno "
+                                            "salvati nella cartella \"%3\".")
+                                 .arg(data, cause, recovery())});
+        dm1->ScadData.append();
+        dm1->ScadData.setFieldText(dm1->ScadDataOggetto, "da non perdere");
+        dm1->ScadData.post();
+        m_boxes.log.clear();
+    }
+    const FileCheck after = checkFile(data);
+    QCOMPARE(int(after.kind), int(before.kind));
+    QCOMPARE(after.link, before.link);
+    QCOMPARE(after.target, before.target);
+    if (what == QLatin1String("unreadable")) {
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(read(data), kHeader + "01/01/2024\tA\r\n");
+    }
+    if (!device.isEmpty())
+        QCOMPARE(int(checkFile(device).kind), int(FileKind::Device));
+    QVERIFY(keptCopies().isEmpty());
+    const QStringList saved = QDir(recovery()).entryList(QDir::Files);
+    QCOMPARE(saved.size(), 1);
+    const QString fallback = QDir(recovery()).filePath(saved.first());
+    QVERIFY(read(fallback).contains("da non perdere"));
+    QCOMPARE(m_boxes.log,
+             QStringList{QStringLiteral("error[Pensilio]: Il file \"%1\" non è stato sostituito.\n"
+                                        "I memo sono stati salvati in \"%2\".")
+                             .arg(data, fallback)});
+    if (what == QLatin1String("folder"))
+        QDir(data).removeRecursively();
+    else
+        QFile::remove(data);
+    QDir(recovery()).removeRecursively();
+}
+
+// A data file of another user (0644, in a folder this user may write) was replaced by the rename
+// and became this user's, where "Cannot create file" was due.
+void TestUDM1::anotherUsersFileIsNotTakenOver()
+{
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    const QByteArray content = kHeader + "01/01/2024\tA\t\t251209190733\r\n";
+    write(data, content);
+    if (::chown(QFile::encodeName(data).constData(), 65534, 65534) != 0)
+        QSKIP("only the superuser can give a file to another user; the rule itself is tested "
+              "by tst_regularfile");
+    QDir(recovery()).removeRecursively();
+    {
+        TDM1 dm1(services());
+        QCOMPARE(dm1.ScadData.recordCount(), 1);
+        QVERIFY(m_boxes.log.isEmpty());
+    }
+    QCOMPARE(read(data), content);
+    QCOMPARE(checkFile(data).owner, 65534u);
+    const QStringList saved = QDir(recovery()).entryList(QDir::Files);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(m_boxes.log,
+             QStringList{QStringLiteral("error[Pensilio]: Cannot create file \"%1\". Permission "
+                                        "denied.\nI memo sono stati salvati in \"%2\".")
+                             .arg(data, QDir(recovery()).filePath(saved.first()))});
+    QDir(recovery()).removeRecursively();
+}
+
+void TestUDM1::linkedFileIsReplacedWhereItLies()
+{
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("memo.dat"));
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    write(real, kHeader + "01/01/2024\tA\t\t251209190733\r\n");
+    QVERIFY(QFile::link(real, data));
+    {
+        TDM1 dm1(services());
+        QCOMPARE(dm1.ScadData.recordCount(), 1);
+        dm1.ScadData.append();
+        dm1.ScadData.setFieldText(dm1.ScadDataOggetto, "B");
+        dm1.ScadData.post();
+    }
+    QVERIFY(m_boxes.log.isEmpty());
+    QVERIFY(QFileInfo(data).isSymLink());
+    QCOMPARE(read(real), kHeader + "01/01/2024\tA\t\t251209190733\r\n" +
+                             "09/12/2025 19:07:33\tB\t\t251209190733\r\n");
+    QFile::remove(data);
 }
 
 QTEST_GUILESS_MAIN(TestUDM1)

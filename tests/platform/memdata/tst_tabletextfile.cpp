@@ -43,6 +43,47 @@ QString dump(const MemoTable &m)
     return rows.join(QLatin1Char(';'));
 }
 
+// The report in short: what the load did, item by item.
+QString summary(const TextFileReport &r)
+{
+    QStringList out;
+    if (r.encoding == TextFileReport::Encoding::Utf8)
+        out << QStringLiteral("utf-8");
+    if (r.encoding == TextFileReport::Encoding::Utf16)
+        out << QStringLiteral("utf-16");
+    if (r.foreignCharacters)
+        out << QStringLiteral("foreign %1").arg(r.foreignCharacters);
+    if (r.zeroByteLine)
+        out << QStringLiteral("zero byte in line %1").arg(r.zeroByteLine);
+    if (r.headerMissing)
+        out << QStringLiteral("no header, read as ") + r.standardColumns.join(QLatin1Char(','));
+    if (!r.missingFields.isEmpty())
+        out << QStringLiteral("missing ") + r.missingFields.join(QLatin1Char(','));
+    if (!r.droppedColumns.isEmpty())
+        out << QStringLiteral("dropped ") + r.droppedColumns.join(QLatin1Char(','));
+    if (!r.repeatedFields.isEmpty())
+        out << QStringLiteral("repeated ") + r.repeatedFields.join(QLatin1Char(','));
+    if (r.cutValues)
+        out << QStringLiteral("cut %1 from line %2 in %3")
+                   .arg(r.cutValues)
+                   .arg(r.firstCutLine)
+                   .arg(r.firstCutField);
+    if (r.lastLineUnended)
+        out << QStringLiteral("unended");
+    return out.join(QStringLiteral("; "));
+}
+
+QByteArray utf16(const QString &text, bool bigEndian, bool mark)
+{
+    QByteArray out;
+    const QString marked = mark ? QString(QChar(0xFEFF)) + text : text;
+    for (QChar c : marked) {
+        const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode());
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestTableTextFile : public QObject
@@ -58,6 +99,8 @@ private Q_SLOTS:
     void reads();
     void aBadLineKeepsTheRowsBeforeIt_data();
     void aBadLineKeepsTheRowsBeforeIt();
+    void loadReportsWhatItCouldNotTakeWhole_data();
+    void loadReportsWhatItCouldNotTakeWhole();
     void emptyFileChangesNothing();
     void fileErrorsNameTheFile();
     void pendingRowIsEndedBeforeWriting();
@@ -228,6 +271,125 @@ void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt()
     QCOMPARE(m.table.state(), TableState::Browse); // no half-read row is left pending
     m.add("new", 1);
     QCOMPARE(m.table.recordCount(), kept.isEmpty() ? 1 : kept.count(QLatin1Char(';')) + 2);
+}
+
+void TestTableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("error");
+    // The clock reads 09/12/2025 19:07:33 and the default key is 251209190733.
+    const QByteArray memo("01/02/2024 08:30:00\tCaff\xe8\tnota \x80\tK1\r\n");
+    const QString loaded = QStringLiteral("01/02/2024 08:30:00|Caff\u00e8|nota \u0080|K1|1");
+    const QString utf8Memo = QStringLiteral("01/02/2024 08:30:00\tCaff\u00e8\tnota \u20ac\tK1\r\n");
+    const QString header = QString::fromLatin1(kHeader);
+    QTest::newRow("a file as the table writes it") << kHeader + memo << loaded << ""
+                                                   << "";
+    QTest::newRow("LF line ends lose nothing")
+        << QByteArray("DataOra\tOggetto\tnote\tNumScad\n") + memo.chopped(2) + "\n"
+        << loaded << ""
+        << "";
+    QTest::newRow("UTF-8 with a byte order mark")
+        << "\xEF\xBB\xBF" + (header + utf8Memo).toUtf8() << loaded << "utf-8"
+        << "";
+    QTest::newRow("UTF-8 without a mark") << (header + utf8Memo).toUtf8() << loaded << "utf-8"
+                                          << "";
+    QTest::newRow("UTF-8 beyond the code page is read byte for byte")
+        << "\xEF\xBB\xBF" + kHeader + "01/02/2024 08:30:00\tA \xE2\x86\x92 B\r\n"
+        << "01/02/2024 08:30:00|A \u00e2\u0086\u0092 B||251209190733|1"
+        << "utf-8; foreign 1"
+        << "";
+    QTest::newRow("UTF-16, little-endian with a mark")
+        << utf16(header + utf8Memo, false, true) << loaded << "utf-16"
+        << "";
+    QTest::newRow("UTF-16, big-endian without a mark, beyond the code page")
+        << utf16(header + QStringLiteral("01/02/2024\tA \u2192 \U0001F600\tn\tK\r\n"), true, false)
+        << "01/02/2024|A ? ?|n|K|1"
+        << "utf-16; foreign 2"
+        << "";
+    QTest::newRow("a zero byte ends the content")
+        << kHeader + memo + QByteArray("01/03/2024\tB\0\r\n", 15) + memo
+        << "01/02/2024 08:30:00|Caff\u00e8|nota \u0080|K1|1;01/03/2024|B||251209190733|2"
+        << "zero byte in line 3"
+        << "";
+    QTest::newRow("no header: the first line is a memo")
+        << memo + "01/03/2024\tB\r\n"
+        << loaded + QStringLiteral(";01/03/2024|B||251209190733|2")
+        << "no header, read as DataOra,Oggetto,note,NumScad"
+        << "";
+    QTest::newRow("no header and no memo either: nothing is read")
+        << QByteArray("Riunione\tx\r\n01/01/2024\tA\r\n") << "09/12/2025 19:07:33|||251209190733|1"
+        << "missing DataOra,Oggetto,note,NumScad; dropped Riunione,x"
+        << "";
+    QTest::newRow("misspelt date column")
+        << QByteArray("Data0ra\tOggetto\tnote\tNumScad\r\n") + memo
+        << "09/12/2025 19:07:33|Caff\u00e8|nota \u0080|K1|1"
+        << "missing DataOra; dropped Data0ra"
+        << "";
+    QTest::newRow("missing key column")
+        << QByteArray("DataOra\tOggetto\tnote\r\n01/02/2024\tA\tn\r\n")
+        << "01/02/2024|A|n|251209190733|1"
+        << "missing NumScad"
+        << "";
+    QTest::newRow("an extra column's values")
+        << QByteArray("DataOra\tOggetto\tnote\tNumScad\tColore\r\n") + memo.chopped(2) +
+               "\trosso\r\n"
+        << loaded << "dropped Colore"
+        << "";
+    QTest::newRow("an extra column without values loses nothing")
+        << QByteArray("DataOra\tOggetto\tnote\tNumScad\tColore\r\n") + memo << loaded << ""
+        << "";
+    QTest::newRow("RecId values are not read")
+        << QByteArray("RecId\tDataOra\tOggetto\tnote\tNumScad\r\n77\t") + memo << loaded
+        << "dropped RecId"
+        << "";
+    QTest::newRow("a column named twice")
+        << QByteArray("DataOra\tOggetto\tnote\tNumScad\tOggetto\r\n01/02/2024\tA\tn\tK\tB\r\n"
+                      "01/03/2024\tC\tn\tK\r\n")
+        << "01/02/2024|B|n|K|1;01/03/2024|C|n|K|2"
+        << "repeated Oggetto"
+        << "";
+    QTest::newRow("a note over 1000 characters")
+        << kHeader + memo + "01/03/2024\tB\t" + QByteArray(1001, 'n') + "\tK\r\n" +
+               "01/04/2024\tC\t" + QByteArray(1002, 'n') + "\tK\r\n"
+        << loaded + QStringLiteral(";01/03/2024|B|%1|K|2;01/04/2024|C|%1|K|3")
+                        .arg(QString(1000, QLatin1Char('n')))
+        << "cut 2 from line 3 in note"
+        << "";
+    QTest::newRow("no line break at the end") << kHeader + memo.chopped(2) << loaded << "unended"
+                                              << "";
+    QTest::newRow("a header without a line break") << kHeader.chopped(2) << ""
+                                                   << "unended"
+                                                   << "";
+    QTest::newRow("what was read before a bad line is reported")
+        << kHeader + "01/03/2024\t" + QByteArray(51, 's') + "\r\nnon una data\tB\r\n" + memo
+        << QStringLiteral("01/03/2024|%1||251209190733|1").arg(QString(50, QLatin1Char('s')))
+        << "cut 1 from line 2 in Oggetto"
+        << "'non una data' is not a valid date and time";
+}
+
+void TestTableTextFile::loadReportsWhatItCouldNotTakeWhole()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QFETCH(QString, report);
+    QFETCH(QString, error);
+    writeFile(path("r.dat"), content);
+    MemoTable m;
+    TextFileReport told;
+    told.cutValues = 99; // a report is filled afresh
+    QString failure;
+    try {
+        m.table.loadTextFile(path("r.dat"), &told);
+    } catch (const TextFileLineError &e) {
+        failure = e.message();
+    }
+    QCOMPARE(failure, error);
+    QCOMPARE(dump(m), expected);
+    QCOMPARE(summary(told), report);
+    QCOMPARE(told.whole(), report.isEmpty());
+    QCOMPARE(readFile(path("r.dat")), content); // reading never touches the file
 }
 
 void TestTableTextFile::emptyFileChangesNothing()

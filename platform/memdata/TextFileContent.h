@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Makes a text file's bytes ready to split into lines: a file in UTF-16 or UTF-8 is brought to
+// the Windows-1252 code page, and a zero byte ends the content. The report says what was done.
+
+#include "platform/memdata/TextFileReport.h"
+
+#include <QByteArray>
+
+namespace pensilio::memdata {
+
+// UTF-16 is told by its byte order mark or by the zero bytes of its first two characters; UTF-8
+// by its mark, or by every byte above 127 forming a valid UTF-8 sequence, which text in the code
+// page practically never does. A Windows-1252 file is left as it is, untouched and uncopied.
+void prepareTextFileContent(QByteArray &content, TextFileReport &report);
+
+} // namespace pensilio::memdata
