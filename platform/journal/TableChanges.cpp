@@ -259,7 +259,9 @@ quint64 tableFingerprint(const Table &table, const std::vector<int> &fields)
         h = (h ^ value) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 32;
     };
-    for (const RowId row : table.order()) {
+    // In the order the rows were stored, which walks the columns front to back; right after a
+    // file was read that order and the rows' dates fix the table's order too.
+    for (RowId row = 0; row < table.recordCount(); ++row) {
         for (const int f : fields) {
             if (table.isNull(row, f)) {
                 mix(0xFFFF'FFFF'FFFF'FFFFull);

@@ -24,8 +24,9 @@ enum class ReplayResult
 // Applies one record as the table's own append, edit and delete would.
 ReplayResult replayRowChange(memdata::Table &table, const QByteArray &record);
 
-// A hash of the given fields of every stored row in order, with the row count: two tables that
-// agree on it read the same in those fields.
+// For a table just read from a file: a hash of the given fields of every row, with the row
+// count. Two such tables that agree on it, the sort field among the fields, read the same in
+// those fields and hold their rows in the same order.
 quint64 tableFingerprint(const memdata::Table &table, const std::vector<int> &fields);
 
 } // namespace pensilio::journal
