@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/EndOnClose.h"
 #include "app/PensilioApplication.h"
 #include "app/Program.h"
+#include "app/SingleInstance.h"
 #include "app/Termination.h"
 #include "i18n/UCXTRANSLATE.h"
 #include "platform/core/Clock.h"
@@ -29,15 +31,34 @@ int main(int argc, char **argv)
     app.setErrorBox(&boxes, services.title);
 
     Termination termination;
+    // Before the main window exists an end asked for closes the box start-up shows; the
+    // program then ends at once, saving as always.
+    termination.setHandler([] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
+    // One copy per folder: a later start hands over to the running copy and ends.
+    SingleInstance instance(programFolderOf(services.executablePath));
+    if (!instance.acquire()) {
+        if (instance.handOver())
+            return 0;
+        boxes.showMessage(services.title,
+                          QStringLiteral("Il programma è già aperto su questa cartella."));
+        return 1;
+    }
+
     int result = 0;
     {
         TProgram program(services);
         termination.setHandler([&program] { program.end(); });
+        instance.setRaiseHandler([&program] { bringToFront(program.FFMAIN); });
         // An end asked for during start-up (while an error box was open) skips the loop.
         if (!termination.requested()) {
+            EndOnClose endOnClose(program.FFMAIN, [&program] { program.end(); });
             program.show();
             result = QApplication::exec();
         }
+        instance.setRaiseHandler({});
     }
     return result;
 }

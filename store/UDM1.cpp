@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/UDM1.h"
 
+#include "store/KeptFiles.h"
+#include "store/MemoJournal.h"
+
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/MessageBoxes.h"
@@ -25,33 +29,6 @@ QString programFolderOf(const QString &executablePath)
     return folder;
 }
 
-namespace {
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString stamp(const WallDateTime &now)
-{
-    const WallDateTime::Parts p = now.parts();
-    return QStringLiteral("%1%2%3-%4%5%6")
-        .arg(p.year, 4, 10, QLatin1Char('0'))
-        .arg(twoDigits(p.month), twoDigits(p.day), twoDigits(p.hour), twoDigits(p.minute),
-             twoDigits(p.second));
-}
-
-// A name beside 'base' that no file has yet: base + suffix, then base-2 + suffix, and so on.
-QString freshName(const QString &base, const QString &suffix)
-{
-    QString name = base + suffix;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n) + suffix;
-    return name;
-}
-
-} // namespace
-
 TDM1::TDM1(const Services &services) : m_services(services)
 {
     using memdata::FieldDef;
@@ -70,6 +47,7 @@ TDM1::TDM1(const Services &services) : m_services(services)
     } catch (const Error &error) {
         showError(error);
     }
+    startJournal();
 }
 
 TDM1::~TDM1()
@@ -147,8 +125,8 @@ Error TDM1::keepAside(const QString &fileName, QStringList notices)
 void TDM1::keepUnreadableFile(const QString &fileName)
 {
     const QString base =
-        fileName + QStringLiteral(".illeggibile-") + stamp(m_services.clock->now());
-    const QString target = freshName(base, QString());
+        fileName + QStringLiteral(".illeggibile-") + keptFileStamp(m_services.clock->now());
+    const QString target = freshFileName(base, QString());
     if (copyRegularFile(fileName, target) == 0)
         m_keptUnreadable = target;
     else
@@ -166,15 +144,11 @@ QString TDM1::saveToFallback(const QByteArray &content) const
     const QString folder = recoveryFolder();
     if (!QDir().mkpath(folder))
         return {};
-    const QString name =
-        freshName(folder + QStringLiteral("/Memodata-") + stamp(m_services.clock->now()),
-                  QStringLiteral(".dat"));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return {};
-    if (file.write(content) != content.size() || !file.flush())
-        return {};
-    return name;
+    const QString name = freshFileName(folder + QStringLiteral("/Memodata-") +
+                                           keptFileStamp(m_services.clock->now()),
+                                       QStringLiteral(".dat"));
+    // Whole or not at all: a cut-off copy that looks like a backup would mislead.
+    return writeFileAtomically(name, content).ok() ? name : QString();
 }
 
 void TDM1::DataModuleDestroy()
@@ -188,9 +162,15 @@ void TDM1::DataModuleDestroy()
     QString failure;
     if (m_protectDataFile) {
         failure = QStringLiteral("Il file \"%1\" non è stato sostituito").arg(name);
+    } else if (!keepChangedDataFile(name)) {
+        failure = QStringLiteral("Il file \"%1\", cambiato da un altro programma durante "
+                                 "l'esecuzione, non è stato sostituito perché non è stato "
+                                 "possibile conservarne una copia")
+                      .arg(name);
     } else {
         try {
             memdata::Table::writeTextFile(name, content);
+            dataFileWritten();
             return;
         } catch (const Error &error) {
             failure = error.message();

@@ -3,8 +3,10 @@
 
 #include "platform/core/RegularFile.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -136,6 +138,27 @@ AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &con
     if (writer.write(content.constData(), content.size()))
         writer.commit();
     return writer.result();
+}
+
+int removeAtomicWriteLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    // The writer's own pattern: "." + the file's name + "." + mkstemp's six characters.
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    QDir folder = info.dir();
+    int removed = 0;
+    const QStringList names = folder.entryList({prefix + QStringLiteral("??????")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QFileInfo leftover(folder.filePath(name));
+        const QStringView tail = QStringView(name).mid(prefix.size());
+        const bool random = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return c.isDigit() || (c.unicode() < 128 && c.isLetter());
+        });
+        if (random && leftover.isFile() && !leftover.isSymLink() && QFile::remove(leftover.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace pensilio

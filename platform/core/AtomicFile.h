@@ -53,4 +53,8 @@ private:
 
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &content);
 
+// Removes the temporary files that writers of 'path' killed before their commit left in its
+// folder; returns how many. Only while no other writer of 'path' can be at work.
+int removeAtomicWriteLeftovers(const QString &path);
+
 } // namespace pensilio

@@ -47,6 +47,17 @@ void Table::setAfterInsert(std::function<void(Table &)> hook)
     m_afterInsert = std::move(hook);
 }
 
+void Table::setChangeHook(std::function<void(const Table &, const RowChange &)> hook)
+{
+    m_changeHook = std::move(hook);
+}
+
+void Table::tellChange(RowChange::Kind kind, int position) const
+{
+    if (m_changeHook)
+        m_changeHook(*this, RowChange{kind, position});
+}
+
 void Table::setRegionalSettings(const RegionalSettings &settings, Clock *clock)
 {
     m_settings = settings;
@@ -313,9 +324,10 @@ void Table::post()
                             ? m_pending[static_cast<size_t>(m_sortField)].number
                             : WallDateTime::kNull;
     if (m_state == TableState::Insert) {
+        const int position = placementFor(date);
+        tellChange(RowChange::Kind::Insert, position);
         const RowId row = newSlot();
         writePendingInto(row);
-        const int position = placementFor(date);
         m_order.insert(m_order.begin() + position, row);
         indexInsert(row);
         endPending();
@@ -326,6 +338,7 @@ void Table::post()
     }
     const RowId row = m_editing;
     const int oldPosition = m_current;
+    tellChange(RowChange::Kind::Change, oldPosition);
     const bool moved = m_sortField >= 0 && dateTime(row, m_sortField).raw() != date;
     const bool rekeyed = m_indexField >= 0 && (m_pending[static_cast<size_t>(m_indexField)].null !=
                                                    isNull(row, m_indexField) ||
@@ -378,6 +391,7 @@ void Table::deleteCurrent()
     if (m_current < 0)
         m_current = 0;
     const int position = m_current;
+    tellChange(RowChange::Kind::Delete, position);
     const RowId row = rowAt(position);
     indexRemove(row);
     m_order.erase(m_order.begin() + position);

@@ -85,6 +85,22 @@ class TextFileLineError;
 // Thrown by loading a text file that cannot be opened or read; the table stays as it was.
 class TextFileOpenError;
 
+// A change of the stored rows, told to the change hook before the table makes it, so that a
+// journal can keep it first. For an insert the pending row holds the new values and 'position'
+// is where the row will go; for a change the pending row holds the new values and 'position' is
+// the stored row's; for a delete 'position' is the row's.
+struct RowChange
+{
+    enum class Kind
+    {
+        Insert,
+        Change,
+        Delete
+    };
+    Kind kind = Kind::Insert;
+    int position = -1;
+};
+
 class Table
 {
 public:
@@ -98,6 +114,8 @@ public:
     void setSortField(int field);  // a DateTime field: rows ascend by it
     void setIndexField(int field); // a Text field: rows can be found by its value
     void setAfterInsert(std::function<void(Table &)> hook);
+    // Reading a text file stores its rows without telling the hook.
+    void setChangeHook(std::function<void(const Table &, const RowChange &)> hook);
     // How dates read and write as text; the clock gives the current year to two-number dates.
     void setRegionalSettings(const RegionalSettings &settings, Clock *clock);
     const RegionalSettings &regionalSettings() const { return m_settings; }
@@ -237,6 +255,8 @@ private:
     int m_sortField = -1;
     int m_indexField = -1;
     std::function<void(Table &)> m_afterInsert;
+    std::function<void(const Table &, const RowChange &)> m_changeHook;
+    void tellChange(RowChange::Kind kind, int position) const;
     RegionalSettings m_settings;
     Clock *m_clock = nullptr;
     std::unique_ptr<DateTimeFormatter> m_formatter;

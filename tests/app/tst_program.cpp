@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, started in a folder of its own: it reads the data file beside it and writes
-// it back at a normal end, which a termination signal is as well.
+// it back at a normal end, which a termination signal is as well; a run killed outright loses
+// nothing; one copy works in a folder.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +27,63 @@ private Q_SLOTS:
     void normalEndWritesTheDataFile_data();
     void normalEndWritesTheDataFile();
     void fifoDataFileNeitherBlocksTheStartNorIsReplaced();
+    void killedRunIsRecoveredAtTheNextStart();
+    void secondStartOnAFolderHandsOver();
 };
+
+namespace {
+
+QProcessEnvironment italianEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_TIME"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// A copy of the program in 'dir', started there and given time to show its window.
+void startIn(QProcess &process, const QTemporaryDir &dir, const QString &executable,
+             const QStringList &args = {})
+{
+    const QString program = dir.filePath(QFileInfo(executable).fileName());
+    if (!QFile::exists(program))
+        QVERIFY(QFile::copy(executable, program));
+    process.setProcessEnvironment(italianEnvironment());
+    process.setWorkingDirectory(QDir::tempPath()); // the current folder plays no part
+    process.start(program, args);
+    QVERIFY(process.waitForStarted());
+    // The program takes its folder's lock once it answers signals; under load that may take
+    // a while.
+    if (QFileInfo(executable).fileName() == QLatin1String("pensilio"))
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))) ||
+                                     process.state() != QProcess::Running,
+                                 20000);
+}
+
+void endNormally(QProcess &process, int signal = SIGTERM)
+{
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
 
 void TestProgram::normalEndWritesTheDataFile_data()
 {
@@ -37,6 +96,10 @@ void TestProgram::normalEndWritesTheDataFile_data()
         << QByteArray("DataOra\tOggetto\tnote\tNumScad\n09/12/2025 19:07:33\tRiunione\tPortare i "
                       "documenti\t251209190733\n")
         << kHeader + kMemo << int(SIGHUP);
+    // The error box of start-up waits for OK; a signal ends the program all the same.
+    QTest::newRow("unreadable line, SIGTERM while the start-up box is open")
+        << kHeader + "non una data\tB\r\n"
+        << kHeader << int(SIGTERM);
 }
 
 void TestProgram::normalEndWritesTheDataFile()
@@ -113,6 +176,76 @@ void TestProgram::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
     QDirIterator saved(home.path(), {QStringLiteral("Memodata-*.dat")}, QDir::Files,
                        QDirIterator::Subdirectories);
     QVERIFY(saved.hasNext());
+}
+
+void TestProgram::killedRunIsRecoveredAtTheNextStart()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
+    writeFile(data, kHeader + kMemo);
+
+    // A run that posts changes and is then killed outright, as a crash or a power cut would.
+    QProcess lost;
+    startIn(lost, dir, QStringLiteral(PENSILIO_DRIVER),
+            {QStringLiteral("i 2025-12-09 19:07 PRIMA"), QStringLiteral("i 2025-12-09 20:00 DOPO"),
+             QStringLiteral("i 2025-12-09 20:00 PARI"),
+             QStringLiteral("c 0 2025-12-10 08:00 SPOSTATO"), QStringLiteral("d 0")});
+    QByteArray expected;
+    QTRY_VERIFY_WITH_TIMEOUT((expected += lost.readAllStandardOutput()).endsWith("<end>\n"), 30000);
+    expected.chop(6);
+    QVERIFY(expected.contains("SPOSTATO") && !expected.contains("Riunione"));
+    ::kill(static_cast<pid_t>(lost.processId()), SIGKILL);
+    QVERIFY(lost.waitForFinished(30000));
+    QCOMPARE(readFile(data), kHeader + kMemo);                  // nothing was saved...
+    QVERIFY(QFile::exists(data + QStringLiteral(".giornale"))); // ...but all was kept
+
+    // The next start replays the changes and says so in a box; its end writes them.
+    QProcess next;
+    startIn(next, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    QTest::qWait(2000);
+    QCOMPARE(next.state(), QProcess::Running);
+    endNormally(next);
+    QCOMPARE(readFile(data), expected);
+    QVERIFY(!QFile::exists(data + QStringLiteral(".giornale")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             3); // the two programs and the data file: no journal, lock or temporary file left
+}
+
+void TestProgram::secondStartOnAFolderHandsOver()
+{
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    // A lock left by a copy that died: the process it names is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("0.2")});
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    writeFile(other.filePath(QStringLiteral("Memodata.dat.lock")),
+              QByteArray::number(deadPid) + "\npensilio\n" +
+                  QSysInfo::machineHostName().toUtf8() + "\n");
+
+    QProcess first;
+    startIn(first, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    QProcess elsewhere;
+    startIn(elsewhere, other, QStringLiteral(PENSILIO_EXECUTABLE));
+    QTest::qWait(2000);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    QProcess second;
+    startIn(second, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+
+    // The copy in another folder, whose lock was stale, runs on.
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(elsewhere.state(), QProcess::Running);
+    endNormally(first);
+    endNormally(elsewhere);
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("Memodata.dat"))), kHeader);
+    QCOMPARE(readFile(other.filePath(QStringLiteral("Memodata.dat"))), kHeader);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/MemoJournal.h"
+
+#include "platform/journal/TableChanges.h"
+#include "platform/memdata/Table.h"
+#include "store/KeptFiles.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+
+namespace pensilio {
+
+namespace {
+
+struct Header
+{
+    QString dataFile; // the bare name of the data file the changes were made on
+    DataFileIdentity identity;
+    int rowCount = 0;
+    quint64 fingerprint = 0;
+};
+
+bool readHeader(const QByteArray &bytes, Header &h)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint8 exists = 0, hashed = 0;
+    qint32 rows = 0;
+    in >> h.dataFile >> exists >> hashed >> h.identity.size >> h.identity.modifiedNs >>
+        h.identity.hash >> rows >> h.fingerprint;
+    h.identity.exists = exists != 0;
+    h.identity.hashed = hashed != 0;
+    h.rowCount = rows;
+    return in.status() == QDataStream::Ok && in.atEnd() && rows >= 0;
+}
+
+QString changes(int n)
+{
+    return n == 1 ? QStringLiteral("1 modifica") : QStringLiteral("%1 modifiche").arg(n);
+}
+
+// "..., ne sono state recuperate 3, le altre no"
+QString recoveredOfThem(int n)
+{
+    const QString part = n == 0   ? QStringLiteral("non ne è stata recuperata nessuna")
+                         : n == 1 ? QStringLiteral("ne è stata recuperata 1")
+                                  : QStringLiteral("ne sono state recuperate %1").arg(n);
+    return part + QStringLiteral(", le altre no");
+}
+
+} // namespace
+
+MemoJournal::MemoJournal(QString dataFileName, std::vector<int> fingerprintFields)
+    : m_dataFileName(std::move(dataFileName)), m_fileName(journalNameFor(m_dataFileName)),
+      m_fields(std::move(fingerprintFields))
+{}
+
+MemoJournal::~MemoJournal()
+{
+    if (m_table)
+        m_table->setChangeHook({});
+}
+
+QString MemoJournal::journalNameFor(const QString &dataFileName)
+{
+    return dataFileName + QStringLiteral(".giornale");
+}
+
+QByteArray MemoJournal::headerBytes() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << QFileInfo(m_dataFileName).fileName() << quint8(m_dataFile.exists ? 1 : 0)
+        << quint8(m_dataFile.hashed ? 1 : 0) << m_dataFile.size << m_dataFile.modifiedNs
+        << m_dataFile.hash << qint32(m_rowCount) << m_fingerprint;
+    return bytes;
+}
+
+QString MemoJournal::keepAside(const QString &stamp)
+{
+    const QString target = freshFileName(m_fileName + QStringLiteral("-scartato-") + stamp);
+    return QFile::rename(m_fileName, target) ? target : QString();
+}
+
+MemoJournal::Recovery MemoJournal::start(memdata::Table &table,
+                                         const std::function<QString()> &stamp)
+{
+    m_table = &table;
+    m_dataFile = DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::Hash);
+    m_rowCount = table.recordCount();
+    m_fingerprint = journal::tableFingerprint(table, m_fields);
+
+    Recovery r;
+    const QFileInfo info(m_fileName);
+    if (info.exists() || info.isSymLink()) {
+        journal::JournalContent content;
+        if (info.isFile()) {
+            QFile file(m_fileName);
+            if (file.open(QIODevice::ReadOnly))
+                content = journal::readJournal(file.readAll());
+        }
+        Header header;
+        int applied = 0;
+        bool whole = false;
+        if (content.status != journal::JournalContent::Status::Ok ||
+            !readHeader(content.header, header)) {
+            r.problem = QStringLiteral("Il giornale delle modifiche \"%1\" non è leggibile: "
+                                       "nessuna modifica dell'ultima esecuzione è stata recuperata")
+                            .arg(m_fileName);
+        } else if (!header.identity.sameContent(m_dataFile) || header.rowCount != m_rowCount ||
+                   header.fingerprint != m_fingerprint) {
+            // Replaying onto another file, or onto the same bytes read otherwise (other regional
+            // settings, say), would put the changes in the wrong places.
+            r.problem = QStringLiteral("Il file \"%1\" non è più quello su cui erano state fatte "
+                                       "le modifiche dell'ultima esecuzione, che non era terminata "
+                                       "normalmente: le modifiche non sono state applicate")
+                            .arg(m_dataFileName);
+        } else {
+            memdata::Table::UpdateGuard guard(table);
+            for (const QByteArray &record : content.records) {
+                if (journal::replayRowChange(table, record) != journal::ReplayResult::Applied)
+                    break;
+                ++applied;
+            }
+            whole = applied == int(content.records.size()) &&
+                    content.tail != journal::JournalContent::Tail::Damaged;
+            if (applied < int(content.records.size()))
+                r.problem = QStringLiteral("La modifica %1 dell'ultima esecuzione non corrisponde "
+                                           "ai memo: %2")
+                                .arg(applied + 1)
+                                .arg(recoveredOfThem(applied));
+            else if (!whole)
+                r.problem = QStringLiteral("Il giornale delle modifiche dell'ultima esecuzione è "
+                                           "danneggiato: %1")
+                                .arg(recoveredOfThem(applied));
+            if (applied > 0)
+                table.first();
+        }
+        r.recovered = applied;
+        if (whole) {
+            // The journal goes on: the next end, or the next start after a crash, finds every
+            // change of both runs in it.
+            m_ownsFile = true;
+            if (!m_writer.reopen(m_fileName, content.validLength))
+                fail(m_writer.errorString());
+        } else {
+            r.keptAside = keepAside(stamp());
+            if (r.keptAside.isEmpty()) {
+                r.problemNote = QStringLiteral("Non è stato possibile spostarlo: finché resta "
+                                               "\"%1\", le modifiche di questa esecuzione non sono "
+                                               "protette da un'interruzione improvvisa.")
+                                    .arg(m_fileName);
+                m_failed = true;
+            } else {
+                r.problemNote = QStringLiteral("Il giornale delle modifiche è stato conservato "
+                                               "come \"%1\".")
+                                    .arg(r.keptAside);
+                // The changes replayed are in the table but no longer in a journal: the new one
+                // starts with them, so a crash of this run loses none.
+                m_seed.assign(content.records.begin(), content.records.begin() + applied);
+                if (!m_seed.empty())
+                    ensureOpen();
+            }
+        }
+        if (applied > 0 && r.problem.isEmpty())
+            r.message = QStringLiteral("L'ultima esecuzione del programma non è terminata "
+                                       "normalmente: %1 %2 ai memo.")
+                            .arg(applied == 1 ? QStringLiteral("è stata recuperata")
+                                              : QStringLiteral("sono state recuperate"),
+                                 changes(applied));
+    }
+    table.setChangeHook(
+        [this](const memdata::Table &t, const memdata::RowChange &change) { onChange(t, change); });
+    return r;
+}
+
+bool MemoJournal::ensureOpen()
+{
+    if (m_writer.isOpen())
+        return true;
+    if (m_failed)
+        return false;
+    if (!m_writer.create(m_fileName, headerBytes(), m_seed)) {
+        fail(m_writer.errorString());
+        return false;
+    }
+    m_seed.clear();
+    m_ownsFile = true;
+    return true;
+}
+
+void MemoJournal::onChange(const memdata::Table &table, const memdata::RowChange &change)
+{
+    if (m_failed || !ensureOpen())
+        return;
+    if (!m_writer.append(journal::encodeRowChange(table, change)))
+        fail(m_writer.errorString());
+}
+
+void MemoJournal::fail(const QString &cause)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_writer.close();
+    if (m_onFailure)
+        m_onFailure(QStringLiteral("Non è possibile scrivere il giornale delle modifiche \"%1\": "
+                                   "%2.\nFino alla chiusura del programma le modifiche ai memo "
+                                   "non sono protette da un'interruzione improvvisa; alla "
+                                   "chiusura saranno salvate come sempre.")
+                        .arg(m_fileName, cause));
+}
+
+void MemoJournal::finish()
+{
+    m_writer.close();
+    if (m_table)
+        m_table->setChangeHook({});
+    // A journal that could not be kept aside is not this run's to remove.
+    if (m_ownsFile)
+        QFile::remove(m_fileName);
+    m_ownsFile = false;
+}
+
+} // namespace pensilio

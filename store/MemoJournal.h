@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The write-ahead journal of the memo table: every posted insert or change and every delete is
+// on the disk, beside the data file, before the grid shows it. At the next start a journal left
+// by a run that did not end normally is replayed onto the data file it was made against, and a
+// normal end removes it once the data file holds the memos.
+
+#include "platform/journal/JournalFile.h"
+#include "store/DataFileIdentity.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace pensilio {
+
+class Error;
+namespace memdata {
+class Table;
+struct RowChange;
+} // namespace memdata
+
+class MemoJournal
+{
+public:
+    // 'fingerprintFields' are the table's fields that reading the data file may fill from the
+    // clock or the regional settings; they tell whether the file still reads as it did.
+    MemoJournal(QString dataFileName, std::vector<int> fingerprintFields);
+    ~MemoJournal();
+    MemoJournal(const MemoJournal &) = delete;
+    MemoJournal &operator=(const MemoJournal &) = delete;
+
+    static QString journalNameFor(const QString &dataFileName);
+    const QString &fileName() const { return m_fileName; }
+
+    struct Recovery
+    {
+        int recovered = 0;   // changes of the lost run now in the table
+        QString message;     // for the plain box when changes were recovered
+        QString problem;     // for the error box when the journal was kept aside
+        QString problemNote; // where it lies
+        QString keptAside;   // the name it was kept under
+    };
+    // Right after the data file was read: notes which file the table came from, replays a
+    // journal found beside it and from then on journals every change of the table. 'stamp'
+    // gives the time stamp for a journal kept aside.
+    Recovery start(memdata::Table &table, const std::function<QString()> &stamp);
+
+    // Told once, the first time a change could not be put on the disk.
+    void setWriteFailureHandler(std::function<void(const QString &text)> handler)
+    {
+        m_onFailure = std::move(handler);
+    }
+    bool failed() const { return m_failed; }
+
+    // The data file as it was read or last written.
+    const DataFileIdentity &dataFile() const { return m_dataFile; }
+    // After the data file was written with every change: the journal has done its work.
+    void finish();
+
+private:
+    void onChange(const memdata::Table &table, const memdata::RowChange &change);
+    bool ensureOpen();
+    QByteArray headerBytes() const;
+    QString keepAside(const QString &stamp);
+    void fail(const QString &cause);
+
+    QString m_dataFileName;
+    QString m_fileName;
+    std::vector<int> m_fields;
+    DataFileIdentity m_dataFile;
+    quint64 m_fingerprint = 0;
+    int m_rowCount = 0;
+    journal::JournalWriter m_writer;
+    // Changes already in the table that a new journal must begin with.
+    std::vector<QByteArray> m_seed;
+    bool m_failed = false;
+    bool m_ownsFile = false; // the journal beside the data file is this run's
+    std::function<void(const QString &)> m_onFailure;
+    memdata::Table *m_table = nullptr;
+};
+
+} // namespace pensilio
