@@ -159,6 +159,12 @@ void PreviewWindow::setState(State state)
     updateActions();
 }
 
+void PreviewWindow::setPrinting(bool printing)
+{
+    m_printing = printing;
+    updateActions();
+}
+
 void PreviewWindow::setProgress(int percent)
 {
     if (percent <= 0 || percent >= 100) {
@@ -217,16 +223,18 @@ void PreviewWindow::updateActions()
     m_previous->setEnabled(page > 1);
     m_next->setEnabled(page < count);
     m_last->setEnabled(page < count);
-    m_setup->setEnabled(m_state == State::Complete);
-    m_print->setEnabled(m_state != State::Running);
-    // Pages still coming would be saved half, and loaded ones would mix with the run's.
-    m_save->setEnabled(m_state != State::Running && count > 0);
-    m_load->setEnabled(m_state != State::Running);
+    // Pages still coming would be saved half, and loaded ones would mix with the run's or pull
+    // the pages from under a job that is printing them.
+    const bool settled = m_state != State::Running && !m_printing;
+    m_setup->setEnabled(m_state == State::Complete && !m_printing);
+    m_print->setEnabled(settled);
+    m_save->setEnabled(settled && count > 0);
+    m_load->setEnabled(settled);
 }
 
 void PreviewWindow::saveReport()
 {
-    if (m_state == State::Running)
+    if (m_state == State::Running || m_printing)
         return;
     const QString name = m_dialogs->saveFileName(this, QStringLiteral("Save report"),
                                                  kFileType + kPattern, QStringLiteral("QRP"));
@@ -241,7 +249,7 @@ void PreviewWindow::saveReport()
 
 void PreviewWindow::loadReport()
 {
-    if (m_state == State::Running)
+    if (m_state == State::Running || m_printing)
         return;
     const QString name = m_dialogs->openFileName(this, QStringLiteral("Load report"),
                                                  kFileType + QLatin1Char(' ') + kPattern);
