@@ -14,11 +14,6 @@
 
 namespace pensilio::report {
 
-namespace {
-// The preview keeps its pages at screen resolution.
-constexpr int kScreenDpi = 96;
-} // namespace
-
 ReportPreview::ReportPreview(const ReportTemplate &report, ReportDataSource &source,
                              Services services)
     : m_report(report), m_source(source), m_services(std::move(services))
@@ -64,7 +59,8 @@ void ReportPreview::exec()
     m_window->showMaximized();
     Q_EMIT windowOpened(m_window.get());
 
-    const FontMeasurer measurer(kScreenDpi);
+    // The layout's metrics belong to no device, so the printed pages are the preview's.
+    const FontMeasurer measurer;
     ReportRun run(report, m_source, measurer, m_store);
     EventPump pump;
     PreviewWindow *window = m_window.get();
