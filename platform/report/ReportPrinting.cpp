@@ -51,7 +51,25 @@ void abandon(QPainter &painter, QPrinter &printer)
     removeOutputFile(printer);
 }
 
+// Rounding in a paper's size in millimetres does not count as too small.
+constexpr double kPaperSlackMm = 0.5;
+
 } // namespace
+
+PagePlacement placePage(const QSizeF &pageMm, const QSizeF &paperMm)
+{
+    PagePlacement placement;
+    if (pageMm.isEmpty() || paperMm.isEmpty())
+        return placement;
+    if (pageMm.width() > paperMm.width() + kPaperSlackMm ||
+        pageMm.height() > paperMm.height() + kPaperSlackMm)
+        placement.scale =
+            qMin(paperMm.width() / pageMm.width(), paperMm.height() / pageMm.height());
+    const QSizeF placed = pageMm * placement.scale;
+    placement.offsetMm = QPointF((paperMm.width() - placed.width()) / 2,
+                                 (paperMm.height() - placed.height()) / 2);
+    return placement;
+}
 
 bool isUsablePrinter(const QPrinter &printer)
 {
@@ -75,7 +93,10 @@ PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress 
         result.outcome = PrintOutcome::NoPages;
         return result;
     }
-    result.pagesWanted = last - first + 1;
+    const int pages = last - first + 1;
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    const bool collated = printer.collateCopies();
+    result.pagesWanted = qint64(pages) * copies;
     QPainter painter;
     if (!begin(painter, printer)) {
         result.outcome = PrintOutcome::Failed;
@@ -88,8 +109,12 @@ PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress 
     };
     if (progress)
         progress->setPercent(0);
-    PageRenderer renderer(painter, store.styles(), printer.resolution() / 25.4);
-    for (int page = first; page <= last; ++page) {
+    const double dotsPerMm = printer.resolution() / 25.4;
+    const PagePlacement placement = placePage(
+        store.paperSize(), printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
+    PageRenderer renderer(painter, store.styles(), dotsPerMm * placement.scale);
+    for (qint64 sheet = 0; sheet < result.pagesWanted; ++sheet) {
+        const int page = first + static_cast<int>(collated ? sheet % pages : sheet / copies);
         if (goOn && !goOn())
             return stop(PrintOutcome::Cancelled);
         if (progress && progress->isCancelled())
@@ -99,11 +124,15 @@ PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress 
             return stop(PrintOutcome::Interrupted);
         if (result.pagesPrinted > 0 && !printer.newPage())
             return stop(PrintOutcome::Failed);
-        if (!renderer.render(store.page(page - 1)))
+        painter.save();
+        painter.translate(placement.offsetMm * dotsPerMm);
+        const bool whole = renderer.render(store.page(page - 1));
+        painter.restore();
+        if (!whole)
             return stop(PrintOutcome::Failed);
         ++result.pagesPrinted;
         if (progress)
-            progress->setPercent(result.pagesPrinted * 100 / result.pagesWanted);
+            progress->setPercent(static_cast<int>(result.pagesPrinted * 100 / result.pagesWanted));
     }
     if (!painter.end()) {
         removeOutputFile(printer);

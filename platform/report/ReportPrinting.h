@@ -3,6 +3,9 @@
 // range. The preview's pages are the printed ones, so the page numbers a user reads in the
 // preview are the pages a range prints.
 
+#include <QPointF>
+#include <QtGlobal>
+#include <QSizeF>
 #include <functional>
 
 class QPrinter;
@@ -25,14 +28,24 @@ enum class PrintOutcome
 struct PrintResult
 {
     PrintOutcome outcome = PrintOutcome::Printed;
-    int pagesPrinted = 0; // sheets sent before the job ended, copies included
-    int pagesWanted = 0;
+    qint64 pagesPrinted = 0; // sheets sent before the job ended, copies included
+    qint64 pagesWanted = 0;
 };
+
+// Where a page goes on the paper the printer ends with: at its real size where the paper holds
+// it, otherwise scaled down until it fits; centred either way, so no part of it is ever cut.
+struct PagePlacement
+{
+    double scale = 1;
+    QPointF offsetMm; // of the page's top left corner from the paper's
+};
+PagePlacement placePage(const QSizeF &pageMm, const QSizeF &paperMm);
 
 // A printer that can take a job: an installed printer, or a file to print into.
 bool isUsablePrinter(const QPrinter &printer);
 
-// 'goOn' runs before each page: it lets pending events through and answers false when the job
+// Copies the printer does not make itself (a file has no copies) are printed here, collated
+// unless the printer is set otherwise. 'goOn' runs before each page: it lets pending events through and answers false when the job
 // is to be abandoned (the window that owns the pages has closed). An abandoned or failed job
 // leaves no file behind that could pass for the whole report.
 PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress *progress,
