@@ -54,7 +54,22 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
         a->setCheckable(true);
         a->setChecked(zoom == Zoom::Full);
         zooms->addAction(a);
-        connect(a, &QAction::triggered, this, [this, zoom = zoom] { setZoom(zoom); });
+        // Assistive technology toggles a zoom button without clicking it, which ticks or
+        // unticks the action without triggering it: the zoom follows the tick, and one zoom
+        // stays down.
+        connect(a, &QAction::toggled, this, [this, a, zooms, zoom = zoom](bool on) {
+            if (on) {
+                setZoom(zoom);
+            } else if (!zooms->checkedAction()) {
+                QMetaObject::invokeMethod(
+                    a,
+                    [a, zooms] {
+                        if (!zooms->checkedAction())
+                            a->setChecked(true);
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
     }
     m_first = addButton(QStringLiteral("First page"), QStyle::SP_MediaSkipBackward);
     m_first->setShortcuts({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
@@ -92,13 +107,17 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
     for (QAction *a : bar->actions())
         a->setShortcutContext(Qt::WindowShortcut);
 
+    // The panels' texts are their accessible names; the descriptions say what they are.
     m_progress = new QLabel(this);
-    m_progress->setAccessibleName(QStringLiteral("Progress"));
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    m_progress->setAccessibleDescription(QStringLiteral("Progress"));
     m_progress->setMinimumWidth(60);
     m_pages = new QLabel(this);
-    m_pages->setAccessibleName(QStringLiteral("Page number"));
-    statusBar()->addWidget(m_progress);
-    statusBar()->addWidget(m_pages, 1);
+    m_pages->setObjectName(QStringLiteral("PageNumber"));
+    m_pages->setAccessibleDescription(QStringLiteral("Page number"));
+    // Permanent panels fill the bar, so no passing hint ever takes the place of the page count.
+    statusBar()->addPermanentWidget(m_progress);
+    statusBar()->addPermanentWidget(m_pages, 1);
 
     // Pages may come by the thousand between two looks at the screen: the panel and buttons are
     // brought up to date once per pass of the event loop.
@@ -142,7 +161,6 @@ QAction *PreviewWindow::addButton(const QString &hint, QStyle::StandardPixmap ic
     QAction *a = bar->addAction(themed, hint);
     a->setObjectName(hint);
     a->setToolTip(hint);
-    a->setStatusTip(hint);
     return a;
 }
 
