@@ -12,9 +12,10 @@
 
 namespace pensilio::report {
 
-// The resolution that layout and drawing share: 100 dots to the point, so the usual point sizes
-// give whole pixel sizes and nothing is rounded to a device's dots.
-constexpr double kLayoutDotsPerInch = 7200;
+// The resolution that layout and drawing share: 50 dots to the point, so whole and half point
+// sizes give whole pixel sizes and nothing is rounded to a device's dots, while the fonts stay
+// small enough for the glyph caches.
+constexpr double kLayoutDotsPerInch = 3600;
 constexpr double kLayoutDotsPerMm = kLayoutDotsPerInch / 25.4;
 
 // The Qt font for a font of the template, sized in dots of the layout resolution.
