@@ -17,6 +17,7 @@ TProgram::TProgram(const Services &services)
     DesktopShell *shell = services.shell;
     FFMAIN.setEditDialog(&FMFSCAD);
     FFMAIN.setPrintAll([this] { FFQRSTSCAD.StampaTotale(); });
+    FFMAIN.setRaisePreview([this] { return FFQRSTSCAD.raisePreview(); });
     FFMAIN.setPrintHtml(
         [this, shell] { StampaHTMLselezione1Click(DM1.ScadData, *FFMAIN.cxGrid1, *shell); });
     FFMAIN.setHelp([this, shell] { BBHelpClick(*shell, FFINFO); });

@@ -5,6 +5,7 @@
 #include "platform/core/ErrorText.h"
 #include "platform/memdata/Table.h"
 #include "platform/report/PreviewDialogs.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QGuiApplication>
@@ -146,7 +147,9 @@ TFFQRSTSCAD::~TFFQRSTSCAD() = default;
 void TFFQRSTSCAD::Anteprima()
 {
     QCoreApplication::processEvents();
-    if (m_preview && m_preview->isRunning())
+    // A second preview would run its own event loop on top of the first one's and hold its
+    // print still until it closed; one preview at a time, the open one brought forward.
+    if (raisePreview() || m_preview)
         return;
     ReportTableSource source(m_table);
     ReportPreview preview(QRSTScad, source,
@@ -161,6 +164,18 @@ void TFFQRSTSCAD::Anteprima()
     } current{m_preview, m_preview};
     m_preview = &preview;
     preview.exec();
+}
+
+bool TFFQRSTSCAD::raisePreview()
+{
+    PreviewWindow *window = m_preview ? m_preview->window() : nullptr;
+    if (!window)
+        return false;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
 }
 
 void TFFQRSTSCAD::StampaTotale()

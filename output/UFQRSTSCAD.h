@@ -30,8 +30,11 @@ public:
                 report::PreviewDialogs *dialogs = nullptr, QWidget *parent = nullptr);
     ~TFFQRSTSCAD() override;
 
-    // Runs QRSTScad into a preview window and returns once that window is closed.
+    // Runs QRSTScad into a preview window and returns once that window is closed. While a
+    // preview is open it brings that one to the front instead of opening a second.
     void Anteprima();
+    // Brings the open preview to the front; false when none is open.
+    bool raisePreview();
     // "Stampa TOTALE": nothing when the table is empty; otherwise every memo in the preview,
     // after which the table's current record is the last memo.
     void StampaTotale();

@@ -4,10 +4,11 @@
 //   - page 1 is ready to show (finished and drawn) within 100 ms of the command;
 //   - the whole run into the preview's page store takes at most twice the load;
 //   - the page store holds at most twice the data file's size;
-//   - printing to a PDF file embeds each font once, not once per page.
+//   - printing the preview's pages to a PDF file gives as many pages as the preview shows, and
+//     embeds each font once, not once per page; its time is reported beside the preview's.
 //
 //   bench_report [count]          default 1,000,000 memos
-//   bench_report --pdf-pages N    pages printed to the PDF file (default 200)
+//   bench_report --pdf-pages N    pages printed to the PDF file (default 0: every page)
 
 #include "bench/MemoGenerator.h"
 #include "bench/MemoTable.h"
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     qint64 count = 1'000'000;
-    int pdfPages = 200;
+    int pdfPages = 0;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--pdf-pages" && i + 1 < argc)
@@ -128,6 +129,18 @@ int main(int argc, char **argv)
     NoDialogs dialogs;
     TFFQRSTSCAD form(table, &boxes, &dialogs);
 
+    // Printing to a PDF file, from the preview once its run is complete.
+    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
+    QPrinter &printer = form.printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    if (pdfPages > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(1, pdfPages);
+    }
+    report::PrintResult printed;
+    double printMs = -1;
+
     double firstPageMs = -1, runMs = -1, runCpuMs = -1;
     qsizetype storeBytes = 0;
     int pageCount = 0;
@@ -156,7 +169,14 @@ int main(int argc, char **argv)
             runCpuMs = cpuMs() - cpuStart;
             storeBytes = preview->store().commandBytes();
             pageCount = preview->store().pageCount();
-            QTimer::singleShot(0, preview->window(), &QWidget::close);
+            // The print button's job: the preview's pages into the PDF file.
+            QTimer::singleShot(0, preview, [&, preview] {
+                QElapsedTimer printTimer;
+                printTimer.start();
+                printed = report::printPages(preview->store(), printer, nullptr, {});
+                printMs = printTimer.nsecsElapsed() / 1e6;
+                preview->window()->close();
+            });
         });
     });
     watch.start();
@@ -172,24 +192,18 @@ int main(int argc, char **argv)
     verdict("  the same in processor time", runCpuMs, 2 * loadCpuMs, "ms");
     ok &= verdict("page store / data file size", double(storeBytes) / fileSize, 2.0, "x");
 
-    // Printing to a PDF file, the first pages of the same report at the printer's resolution.
-    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
-    QPrinter &printer = form.printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(1, pdfPages);
-    ReportTableSource source(table);
-    timer.restart();
-    report::printReport(form.QRSTScad, source, printer, nullptr, {});
-    const double printMs = timer.nsecsElapsed() / 1e6;
     QFile file(pdf);
     file.open(QIODevice::ReadOnly);
     const QByteArray content = file.readAll();
     const int pages = countMatches(content, "/Type\\s*/Page(?![s\\w])");
     const int embedded = countMatches(content, "/FontFile[23]?\\b");
-    std::printf("  PDF: %d pages in %.1f ms, %.1f MB, %d embedded font files\n", pages, printMs,
-                content.size() / 1e6, embedded);
+    std::printf("  preview: %d pages in %.1f ms; PDF: %d pages in %.1f ms, %.1f MB, %d embedded "
+                "font files\n",
+                pageCount, runMs, pages, printMs, content.size() / 1e6, embedded);
+    if (pdfPages == 0 && (pages != pageCount || printed.outcome != report::PrintOutcome::Printed)) {
+        std::printf("  PDF pages differ from the preview's: OVER\n");
+        ok = false;
+    }
     // Courier New regular and bold are the report's only faces.
     ok &= verdict("embedded font files in the PDF", embedded, 2, "");
     return ok ? 0 : 1;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Text metrics of real fonts at one resolution: the screen's 96 dots per inch for the preview,
-// the printer's own for printing, so each lays out as its device will draw.
+// Text metrics of real fonts, the same on every device: each font is measured by its unhinted
+// outlines at one fixed, high resolution, and every device draws it at that size scaled to its
+// own dots. The preview and the printer then break lines and pages alike.
 
 #include "platform/report/TextMeasurer.h"
 
@@ -10,25 +11,26 @@
 #include <memory>
 #include <vector>
 
-class QPaintDevice;
-
 namespace pensilio::report {
 
-// The Qt font for a font of the template, without its size: the caller sets it for its device.
-QFont qtFont(const FontSpec &spec);
+// The resolution that layout and drawing share: 50 dots to the point, so whole and half point
+// sizes give whole pixel sizes and nothing is rounded to a device's dots, while the fonts stay
+// small enough for the glyph caches.
+constexpr double kLayoutDotsPerInch = 3600;
+constexpr double kLayoutDotsPerMm = kLayoutDotsPerInch / 25.4;
+
+// The Qt font for a font of the template, sized in dots of the layout resolution.
+QFont layoutFont(const FontSpec &spec);
 
 class FontMeasurer final : public TextMeasurer
 {
 public:
-    explicit FontMeasurer(int dotsPerInch);
-    // Metrics of the device itself (a printer may hint fonts differently from an image).
-    explicit FontMeasurer(QPaintDevice *device);
+    FontMeasurer();
     ~FontMeasurer() override;
 
     double textWidth(const FontSpec &font, QByteArrayView text) const override;
     double lineHeight(const FontSpec &font) const override;
     const std::array<double, 256> *advances(const FontSpec &font) const override;
-    int dotsPerInch() const { return m_dpi; }
 
 private:
     // Advances per byte are read once per font: a million notes then measure by table look-up.
@@ -40,9 +42,6 @@ private:
     };
     const Metrics &metricsFor(const FontSpec &font) const;
 
-    std::unique_ptr<QPaintDevice> m_ownDevice;
-    QPaintDevice *m_device = nullptr;
-    int m_dpi = 96;
     mutable std::vector<std::unique_ptr<Metrics>> m_cache;
     mutable const Metrics *m_last = nullptr;
 };

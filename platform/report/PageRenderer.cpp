@@ -77,21 +77,20 @@ private:
 PageRenderer::PageRenderer(QPainter &painter, const PageStyles &styles, double dotsPerMm)
     : m_painter(painter), m_styles(styles), m_scale(dotsPerMm)
 {
-    // The font's point size is scaled by the painter's own transformation; here it is sized in
-    // the device's dots so a zoomed preview shows the text at the zoomed size.
-    const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    const double zoom = dotsPerMm * 25.4 / deviceDpi;
-    for (const FontSpec &spec : styles.fonts()) {
-        QFont font = qtFont(spec);
-        font.setPointSizeF(spec.pointSize * zoom);
-        m_fonts.push_back(font);
-    }
+    for (const FontSpec &spec : styles.fonts())
+        m_fonts.push_back(layoutFont(spec));
 }
 
 bool PageRenderer::render(QByteArrayView page)
 {
-    PainterVisitor visitor(m_painter, m_styles, m_fonts, m_scale);
-    return visitPage(page, m_styles, visitor);
+    // The page is drawn in dots of the layout resolution, scaled to the device's: every device
+    // then draws each text exactly as wide as the layout measured it, whatever its own dots.
+    m_painter.save();
+    m_painter.scale(m_scale / kLayoutDotsPerMm, m_scale / kLayoutDotsPerMm);
+    PainterVisitor visitor(m_painter, m_styles, m_fonts, kLayoutDotsPerMm);
+    const bool whole = visitPage(page, m_styles, visitor);
+    m_painter.restore();
+    return whole;
 }
 
 } // namespace pensilio::report

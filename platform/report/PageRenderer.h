@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws a page's recorded commands with a painter on any device: the preview's screen, an image
-// or a printer. One renderer serves a device for many pages, so its fonts are made once.
+// or a printer, each at the layout's own metrics. One renderer serves a device for many pages,
+// so its fonts are made once.
 
 #include <QByteArrayView>
 #include <QFont>

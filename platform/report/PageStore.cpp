@@ -12,6 +12,12 @@ void PageStore::pageFinished(int number, QByteArray commands)
     Q_EMIT pageAdded(pageCount());
 }
 
+const QByteArray &PageStore::page(int index) const
+{
+    static const QByteArray none;
+    return hasPage(index) ? m_pages[static_cast<size_t>(index)] : none;
+}
+
 void PageStore::replace(const QString &title, const QSizeF &paper, PageStyles styles,
                         std::vector<QByteArray> pages)
 {

@@ -29,8 +29,10 @@ public:
     void pageFinished(int number, QByteArray commands) override;
 
     int pageCount() const { return static_cast<int>(m_pages.size()); }
-    // 'index' counts from 0.
-    const QByteArray &page(int index) const { return m_pages[static_cast<size_t>(index)]; }
+    bool hasPage(int index) const { return index >= 0 && index < pageCount(); }
+    // 'index' counts from 0; an index outside the pages gives an empty page, never memory
+    // past the store.
+    const QByteArray &page(int index) const;
     // Replaces the whole content, as loading a report file does.
     void replace(const QString &title, const QSizeF &paper, PageStyles styles,
                  std::vector<QByteArray> pages);

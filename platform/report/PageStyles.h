@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts and colours that the drawing commands of a set of pages refer to by number, so a
-// page holds each only once however many texts use it.
+// page holds each only once however many texts use it. Each is found by hash, so a file's tens of
+// thousands of colours load in one pass.
 
 #include "platform/report/ReportTemplate.h"
 
+#include <QHash>
 #include <QRgb>
 #include <vector>
 
 namespace pensilio::report {
+
+size_t qHash(const FontSpec &font, size_t seed = 0) noexcept;
 
 class PageStyles
 {
@@ -23,6 +27,8 @@ public:
 private:
     std::vector<FontSpec> m_fonts;
     std::vector<QRgb> m_colors;
+    QHash<FontSpec, int> m_fontIndex;
+    QHash<QRgb, int> m_colorIndex;
     int m_lastFont = -1;
 };
 

@@ -55,7 +55,22 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
         a->setCheckable(true);
         a->setChecked(zoom == Zoom::Full);
         zooms->addAction(a);
-        connect(a, &QAction::triggered, this, [this, zoom = zoom] { setZoom(zoom); });
+        // Assistive technology toggles a zoom button without clicking it, which ticks or
+        // unticks the action without triggering it: the zoom follows the tick, and one zoom
+        // stays down.
+        connect(a, &QAction::toggled, this, [this, a, zooms, zoom = zoom](bool on) {
+            if (on) {
+                setZoom(zoom);
+            } else if (!zooms->checkedAction()) {
+                QMetaObject::invokeMethod(
+                    a,
+                    [a, zooms] {
+                        if (!zooms->checkedAction())
+                            a->setChecked(true);
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
     }
     m_first = addButton(QStringLiteral("First page"), QStyle::SP_MediaSkipBackward);
     m_first->setShortcuts({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
@@ -93,13 +108,17 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
     for (QAction *a : bar->actions())
         a->setShortcutContext(Qt::WindowShortcut);
 
+    // The panels' texts are their accessible names; the descriptions say what they are.
     m_progress = new QLabel(this);
-    m_progress->setAccessibleName(QStringLiteral("Progress"));
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    m_progress->setAccessibleDescription(QStringLiteral("Progress"));
     m_progress->setMinimumWidth(60);
     m_pages = new QLabel(this);
-    m_pages->setAccessibleName(QStringLiteral("Page number"));
-    statusBar()->addWidget(m_progress);
-    statusBar()->addWidget(m_pages, 1);
+    m_pages->setObjectName(QStringLiteral("PageNumber"));
+    m_pages->setAccessibleDescription(QStringLiteral("Page number"));
+    // Permanent panels fill the bar, so no passing hint ever takes the place of the page count.
+    statusBar()->addPermanentWidget(m_progress);
+    statusBar()->addPermanentWidget(m_pages, 1);
 
     // Pages may come by the thousand between two looks at the screen: the panel and buttons are
     // brought up to date once per pass of the event loop.
@@ -143,7 +162,6 @@ QAction *PreviewWindow::addButton(const QString &hint, QStyle::StandardPixmap ic
     QAction *a = bar->addAction(themed, hint);
     a->setObjectName(hint);
     a->setToolTip(hint);
-    a->setStatusTip(hint);
     return a;
 }
 
@@ -157,6 +175,12 @@ void PreviewWindow::setState(State state)
     m_state = state;
     if (state != State::Running)
         setProgress(100);
+    updateActions();
+}
+
+void PreviewWindow::setPrinting(bool printing)
+{
+    m_printing = printing;
     updateActions();
 }
 
@@ -218,16 +242,18 @@ void PreviewWindow::updateActions()
     m_previous->setEnabled(page > 1);
     m_next->setEnabled(page < count);
     m_last->setEnabled(page < count);
-    m_setup->setEnabled(m_state == State::Complete);
-    m_print->setEnabled(m_state != State::Running);
-    // Pages still coming would be saved half, and loaded ones would mix with the run's.
-    m_save->setEnabled(m_state != State::Running && count > 0);
-    m_load->setEnabled(m_state != State::Running);
+    // Pages still coming would be saved half, and loaded ones would mix with the run's or pull
+    // the pages from under a job that is printing them.
+    const bool settled = m_state != State::Running && !m_printing;
+    m_setup->setEnabled(m_state == State::Complete && !m_printing);
+    m_print->setEnabled(settled);
+    m_save->setEnabled(settled && count > 0);
+    m_load->setEnabled(settled);
 }
 
 void PreviewWindow::saveReport()
 {
-    if (m_state == State::Running)
+    if (m_state == State::Running || m_printing)
         return;
     const QString name = m_dialogs->saveFileName(this, QStringLiteral("Save report"),
                                                  kFileType + kPattern, QStringLiteral("QRP"));
@@ -242,7 +268,7 @@ void PreviewWindow::saveReport()
 
 void PreviewWindow::loadReport()
 {
-    if (m_state == State::Running)
+    if (m_state == State::Running || m_printing)
         return;
     const QString name = m_dialogs->openFileName(this, QStringLiteral("Load report"),
                                                  kFileType + QLatin1Char(' ') + kPattern);

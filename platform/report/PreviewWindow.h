@@ -39,6 +39,10 @@ public:
 
     State state() const { return m_state; }
     void setState(State state);
+    // While the pages go to the printer they must stay as they are: nothing saves, loads or
+    // starts another job.
+    void setPrinting(bool printing);
+    bool isPrinting() const { return m_printing; }
     // The run's progress; the panel moves in steps of at least five and is empty at 0 and 100.
     void setProgress(int percent);
     // From 1; 0 while there is no page.
@@ -72,6 +76,7 @@ private:
     PreviewDialogs *m_dialogs;
     QString m_boxTitle;
     State m_state = State::Running;
+    bool m_printing = false;
     PageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_progress = nullptr;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/report/PrintProgressDialog.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +27,9 @@ PrintProgressDialog::PrintProgressDialog(QWidget *parent)
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    // A fixed size that holds the caption whole, beside the title bar's buttons.
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    m_bar->setMinimumWidth(qMax(title.horizontalAdvance(windowTitle()) * 3 / 2 + 120, 260));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         adjustSize();

@@ -17,12 +17,8 @@ namespace {
 constexpr char kMagic[8] = {'P', 'N', 'S', 'Q', 'R', 'P', '\r', '\n'};
 constexpr qsizetype kHeaderSize = 8 + 2 + 2 + 4; // magic, version, reserved, checksum
 
-// Limits far above any real report; a file past them is not one of ours.
-constexpr quint32 kMaxName = 1024;
-constexpr quint32 kMaxFonts = 4096;
-constexpr quint32 kMaxColors = 65536;
-constexpr quint32 kMaxPaperHundredths = 10'000'00; // 10 m
-constexpr quint32 kMaxPointHundredths = 1000'00;
+constexpr quint32 kMaxPaperHundredths = static_cast<quint32>(kMaxPaperMm * 100);
+constexpr quint32 kMaxPointHundredths = static_cast<quint32>(kMaxPointSize * 100);
 
 enum FontFlag : quint8
 {
@@ -125,13 +121,24 @@ quint32 hundredths(double mm)
     return static_cast<quint32>(qBound(0.0, mm * 100 + 0.5, 4e9));
 }
 
-class NoDrawing final : public PageVisitor
+class CommandCount final : public PageVisitor
 {
 public:
-    void fillRect(const QRectF &, int) override {}
-    void text(const QRectF &, int, int, TextFlag, int, QByteArrayView) override {}
-    void hairline(double, double, double, double, int) override {}
+    void fillRect(const QRectF &, int) override { ++count; }
+    void text(const QRectF &, int, int, TextFlag, int, QByteArrayView) override { ++count; }
+    void hairline(double, double, double, double, int) override { ++count; }
+    qsizetype count = 0;
 };
+
+// A page the file may hold: within its size, decoding whole, and with no more commands than a
+// page may carry, so that drawing it stays quick.
+bool pageWithinLimits(QByteArrayView page, const PageStyles &styles)
+{
+    if (page.size() > kMaxPageBytes)
+        return false;
+    CommandCount counter;
+    return visitPage(page, styles, counter) && counter.count <= kMaxCommandsPerPage;
+}
 
 QString damaged(const QString &name)
 {
@@ -139,6 +146,28 @@ QString damaged(const QString &name)
 }
 
 } // namespace
+
+QString pastLimits(const PageStore &store)
+{
+    const PageStyles &styles = store.styles();
+    const QSizeF paper = store.paperSize();
+    if (store.title().toUtf8().size() > kMaxName)
+        return QStringLiteral("Its title is too long.");
+    if (hundredths(paper.width()) == 0 || hundredths(paper.height()) == 0 ||
+        hundredths(paper.width()) > kMaxPaperHundredths ||
+        hundredths(paper.height()) > kMaxPaperHundredths)
+        return QStringLiteral("Its paper is larger than a report file can hold.");
+    if (styles.fonts().size() > kMaxFonts || styles.colors().size() > kMaxColors)
+        return QStringLiteral("It uses more fonts or colours than a report file can hold.");
+    for (const FontSpec &font : styles.fonts())
+        if (font.family.toUtf8().size() > kMaxName || hundredths(font.pointSize) == 0 ||
+            hundredths(font.pointSize) > kMaxPointHundredths)
+            return QStringLiteral("It uses a font that a report file cannot hold.");
+    for (int i = 0; i < store.pageCount(); ++i)
+        if (!pageWithinLimits(store.page(i), styles))
+            return QStringLiteral("Page %1 holds more than a report file can hold.").arg(i + 1);
+    return {};
+}
 
 QByteArray encode(const PageStore &store)
 {
@@ -239,11 +268,10 @@ ReportFileResult decode(QByteArrayView bytes, const QString &name)
         return result;
     }
     pages.pages.reserve(pageCount);
-    NoDrawing check;
     for (quint32 i = 0; i < pageCount; ++i) {
         QByteArrayView page;
-        if (!r.bytes(static_cast<quint32>(qMin<qsizetype>(r.left(), 0xFFFFFFFF)), page) ||
-            !visitPage(page, pages.styles, check)) {
+        if (!r.bytes(static_cast<quint32>(kMaxPageBytes), page) ||
+            !pageWithinLimits(page, pages.styles)) {
             result.error = damaged(name);
             return result;
         }
@@ -259,6 +287,9 @@ ReportFileResult decode(QByteArrayView bytes, const QString &name)
 
 void save(const QString &fileName, const PageStore &store)
 {
+    const QString beyond = pastLimits(store);
+    if (!beyond.isEmpty())
+        throw Error(QStringLiteral("Cannot save the report to \"%1\". %2").arg(fileName, beyond));
     const AtomicWriteResult written = writeFileAtomically(fileName, encode(store));
     if (!written.ok())
         throw Error(

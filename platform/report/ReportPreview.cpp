@@ -15,11 +15,6 @@
 
 namespace pensilio::report {
 
-namespace {
-// The preview keeps its pages at screen resolution.
-constexpr int kScreenDpi = 96;
-} // namespace
-
 ReportPreview::ReportPreview(const ReportTemplate &report, ReportDataSource &source,
                              Services services)
     : m_report(report), m_source(source), m_services(std::move(services))
@@ -56,11 +51,17 @@ void ReportPreview::exec()
     });
     connect(m_window.get(), &PreviewWindow::printSetupRequested, this, &ReportPreview::printSetup);
     connect(m_window.get(), &PreviewWindow::printRequested, this, &ReportPreview::print);
-    connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &loop, [this, &loop] {
+        m_closed = true;
+        if (m_run)
+            m_run->cancel();
+        loop.quit();
+    });
     m_window->showMaximized();
     Q_EMIT windowOpened(m_window.get());
 
-    const FontMeasurer measurer(kScreenDpi);
+    // The layout's metrics belong to no device, so the printed pages are the preview's.
+    const FontMeasurer measurer;
     ReportRun run(report, m_source, measurer, m_store);
     EventPump pump;
     PreviewWindow *window = m_window.get();
@@ -98,19 +99,47 @@ void ReportPreview::print()
     if (!isUsablePrinter(printer))
         return;
     m_printing = true;
+    m_window->setPrinting(true);
     printer.setDocName(m_report.title);
     std::unique_ptr<PrintProgress> progress = m_services.dialogs->printProgress(m_window.get());
     EventPump pump;
-    const std::function<void()> dispatch = [&pump] { pump(); };
-    const PrintOutcome outcome =
-        m_window->state() == PreviewWindow::State::Loaded
-            ? printPages(m_store, printer, progress.get(), dispatch)
-            : printReport(orientedReport(), m_source, printer, progress.get(), dispatch);
+    // Closing the preview, or the program's end closing every window, abandons the job as
+    // Cancel does: the pages it prints belong to the window.
+    const PrintResult result = printPages(m_store, printer, progress.get(), [this, &pump] {
+        pump();
+        return !m_closed;
+    });
     progress.reset();
     m_printing = false;
-    if (outcome == PrintOutcome::Failed && m_services.boxes)
-        m_services.boxes->showMessage(m_services.boxTitle,
-                                      QStringLiteral("The report could not be printed."));
+    m_window->setPrinting(false);
+    tellEarlyEnd(result);
+}
+
+void ReportPreview::tellEarlyEnd(const PrintResult &result)
+{
+    if (!m_services.boxes)
+        return;
+    QString text;
+    switch (result.outcome) {
+    case PrintOutcome::Printed:
+    case PrintOutcome::Cancelled:
+    case PrintOutcome::NoPrinter:
+        return;
+    case PrintOutcome::NoPages:
+        text = QStringLiteral("The chosen page range holds no page of the report; nothing was "
+                              "printed.");
+        break;
+    case PrintOutcome::Failed:
+    case PrintOutcome::Interrupted:
+        text = result.pagesPrinted == 0
+                   ? QStringLiteral("The report could not be printed.")
+                   : QStringLiteral("Printing stopped after %1 of %2 pages: the report was not "
+                                    "printed whole.")
+                         .arg(result.pagesPrinted)
+                         .arg(result.pagesWanted);
+        break;
+    }
+    m_services.boxes->showMessage(m_services.boxTitle, text);
 }
 
 } // namespace pensilio::report

@@ -5,6 +5,7 @@
 // until the window closes.
 
 #include "platform/report/PageStore.h"
+#include "platform/report/ReportPrinting.h"
 #include "platform/report/ReportTemplate.h"
 
 #include <QObject>
@@ -42,10 +43,12 @@ public:
     // while the run goes on stops the run.
     void exec();
     bool isRunning() const { return m_run != nullptr; }
+    bool isPrinting() const { return m_printing; }
     PreviewWindow *window() const { return m_window.get(); }
     PageStore &store() { return m_store; }
 
     void printSetup();
+    // Prints the preview's own pages: what the user reads in the preview is what prints.
     void print();
 
 Q_SIGNALS:
@@ -54,6 +57,8 @@ Q_SIGNALS:
 
 private:
     ReportTemplate orientedReport() const;
+    // A job that ended short of its pages for a reason other than the user's says so.
+    void tellEarlyEnd(const PrintResult &result);
 
     ReportTemplate m_report;
     ReportDataSource &m_source;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Printing: a report runs again straight to the printer at the printer's own resolution, or
-// stored pages go out as they are, page by page, over the printer's page range.
+// Printing: the pages a preview holds go out as they are, page by page, over the printer's page
+// range. The preview's pages are the printed ones, so the page numbers a user reads in the
+// preview are the pages a range prints.
 
+#include <QPointF>
+#include <QtGlobal>
+#include <QSizeF>
 #include <functional>
 
 class QPrinter;
@@ -11,24 +15,41 @@ namespace pensilio::report {
 
 class PageStore;
 class PrintProgress;
-class ReportDataSource;
-struct ReportTemplate;
 
 enum class PrintOutcome
 {
     Printed,
-    Cancelled,
-    NoPrinter,
-    Failed
+    Cancelled,   // the user's Cancel, or the preview closed: the job is abandoned
+    NoPrinter,   // nothing to print to; nothing was begun
+    NoPages,     // the page range holds no page of the report; nothing was begun
+    Failed,      // the job could not begin, or the printer refused a page
+    Interrupted  // the pages went away under the job
 };
+
+struct PrintResult
+{
+    PrintOutcome outcome = PrintOutcome::Printed;
+    qint64 pagesPrinted = 0; // sheets sent before the job ended, copies included
+    qint64 pagesWanted = 0;
+};
+
+// Where a page goes on the paper the printer ends with: at its real size where the paper holds
+// it, otherwise scaled down until it fits; centred either way, so no part of it is ever cut.
+struct PagePlacement
+{
+    double scale = 1;
+    QPointF offsetMm; // of the page's top left corner from the paper's
+};
+PagePlacement placePage(const QSizeF &pageMm, const QSizeF &paperMm);
 
 // A printer that can take a job: an installed printer, or a file to print into.
 bool isUsablePrinter(const QPrinter &printer);
 
-// 'dispatch' runs before each record and each page, so the progress window can be cancelled.
-PrintOutcome printReport(const ReportTemplate &report, ReportDataSource &source, QPrinter &printer,
-                         PrintProgress *progress, const std::function<void()> &dispatch);
-PrintOutcome printPages(const PageStore &store, QPrinter &printer, PrintProgress *progress,
-                        const std::function<void()> &dispatch);
+// Copies the printer does not make itself (a file has no copies) are printed here, collated
+// unless the printer is set otherwise. 'goOn' runs before each page: it lets pending events through and answers false when the job
+// is to be abandoned (the window that owns the pages has closed). An abandoned or failed job
+// leaves no file behind that could pass for the whole report.
+PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress *progress,
+                       const std::function<bool()> &goOn);
 
 } // namespace pensilio::report

@@ -116,7 +116,12 @@ private Q_SLOTS:
     void emptyTableOpensNothing();
     void previewShowsEveryMemoAndLeavesTheLastCurrent();
     void closingThePreviewStopsTheRun();
-    void printRunsTheReportAgainIntoTheChosenFile();
+    void printPrintsThePreviewsPagesIntoTheChosenFile();
+    void nothingElseStartsWhilePrinting();
+    void closingWindowsAbandonsThePrint_data();
+    void closingWindowsAbandonsThePrint();
+    void pagesTakenFromUnderThePrintAreNeverRead();
+    void aJobThatCannotBeginSaysSo();
     void printSetupKeepsThePageRange();
     void cancelAbandonsThePrintJob();
     void loadedReportPrintsItsStoredPages();
@@ -185,7 +190,7 @@ void tst_reportAnteprima::closingThePreviewStopsTheRun()
              qPrintable(QString::number(f.memos.table.currentPosition())));
 }
 
-void tst_reportAnteprima::printRunsTheReportAgainIntoTheChosenFile()
+void tst_reportAnteprima::printPrintsThePreviewsPagesIntoTheChosenFile()
 {
     QTemporaryDir dir;
     Form f;
@@ -193,15 +198,122 @@ void tst_reportAnteprima::printRunsTheReportAgainIntoTheChosenFile()
     const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
     f.form.printer().setOutputFormat(QPrinter::PdfFormat);
     f.form.printer().setOutputFileName(pdf);
+    int previewPages = 0;
     f.preview([&](ReportPreview &preview) {
+        previewPages = preview.store().pageCount();
         f.memos.table.setCurrentPosition(0);
         preview.print();
     });
-    QCOMPARE(pdfPages(pdf), 3);
+    QCOMPARE(previewPages, 3);
+    QCOMPARE(pdfPages(pdf), previewPages);
     QCOMPARE(f.form.printer().docName(), QStringLiteral("STAMPA MEMO"));
     QCOMPARE(f.dialogs.log.first(), QStringLiteral("progress window"));
     QVERIFY(f.dialogs.log.contains(QStringLiteral("progress 100")));
-    QCOMPARE(f.memos.table.currentPosition(), 59);
+    // The job prints the pages the preview holds; it does not walk the table again.
+    QCOMPARE(f.memos.table.currentPosition(), 0);
+    QCOMPARE(f.boxes.log, QStringList());
+}
+
+void tst_reportAnteprima::nothingElseStartsWhilePrinting()
+{
+    QTemporaryDir dir;
+    Form f;
+    f.memos.addMany(200); // 8 pages
+    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
+    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
+    f.form.printer().setOutputFileName(pdf);
+    f.dialogs.fileName = dir.filePath(QStringLiteral("other.QRP"));
+    QStringList seen;
+    ReportPreview *first = nullptr;
+    f.dialogs.onPercent = [&](int percent) {
+        if (percent != 50)
+            return;
+        ReportPreview *preview = f.form.preview();
+        PreviewWindow *w = preview->window();
+        for (const char *hint : {"Load Report", "Save Report", "Print", "Printer setup"})
+            if (w->action(QString::fromLatin1(hint))->isEnabled())
+                seen << QString::fromLatin1(hint);
+        // Even when asked directly, nothing saves, loads or prints a second time.
+        w->loadReport();
+        w->saveReport();
+        preview->print();
+        f.form.StampaTotale();
+        seen << (f.form.preview() == preview ? QStringLiteral("same preview")
+                                             : QStringLiteral("another preview"));
+        first = preview;
+    };
+    f.preview([&](ReportPreview &preview) { preview.print(); });
+    QVERIFY(first);
+    QCOMPARE(seen, QStringList{QStringLiteral("same preview")});
+    QCOMPARE(f.dialogs.log.filter(QStringLiteral("window")).size(), 1);
+    QCOMPARE(f.dialogs.log.filter(QStringLiteral("open[")).size(), 0);
+    QCOMPARE(f.dialogs.log.filter(QStringLiteral("save[")).size(), 0);
+    QCOMPARE(pdfPages(pdf), 8);
+    QCOMPARE(f.boxes.log, QStringList());
+}
+
+void tst_reportAnteprima::closingWindowsAbandonsThePrint_data()
+{
+    QTest::addColumn<bool>("everyWindow");
+    QTest::newRow("the preview closed") << false;
+    QTest::newRow("the program's end closes every window") << true;
+}
+
+void tst_reportAnteprima::closingWindowsAbandonsThePrint()
+{
+    QFETCH(bool, everyWindow);
+    QTemporaryDir dir;
+    Form f;
+    f.memos.addMany(200);
+    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
+    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
+    f.form.printer().setOutputFileName(pdf);
+    f.dialogs.onPercent = [&](int percent) {
+        if (percent != 25)
+            return;
+        if (everyWindow)
+            QApplication::closeAllWindows();
+        else
+            f.form.preview()->window()->close();
+    };
+    f.preview([&](ReportPreview &preview) { preview.print(); });
+    QVERIFY(!f.form.preview());
+    QVERIFY(f.dialogs.log.contains(QStringLiteral("progress 25")));
+    // The next page is not printed: the job ends as Cancel ends it, without a word.
+    QVERIFY(!f.dialogs.log.contains(QStringLiteral("progress 37")));
+    QVERIFY2(!QFile::exists(pdf), "the half-written file is removed");
+    QCOMPARE(f.boxes.log, QStringList());
+}
+
+void tst_reportAnteprima::pagesTakenFromUnderThePrintAreNeverRead()
+{
+    QTemporaryDir dir;
+    Form f;
+    f.memos.addMany(200);
+    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
+    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
+    f.form.printer().setOutputFileName(pdf);
+    f.dialogs.onPercent = [&](int percent) {
+        if (percent == 25)
+            f.form.preview()->store().clear();
+    };
+    f.preview([&](ReportPreview &preview) { preview.print(); });
+    QCOMPARE(f.boxes.log,
+             QStringList{QStringLiteral("message[tst_reportanteprima]: Printing stopped after 2 of "
+                                        "8 pages: the report was not printed whole.")});
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void tst_reportAnteprima::aJobThatCannotBeginSaysSo()
+{
+    QTemporaryDir dir;
+    Form f;
+    f.memos.addMany(3);
+    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
+    f.form.printer().setOutputFileName(dir.filePath(QStringLiteral("no such folder/memo.pdf")));
+    f.preview([&](ReportPreview &preview) { preview.print(); });
+    QCOMPARE(f.boxes.log, QStringList{QStringLiteral(
+                              "message[tst_reportanteprima]: The report could not be printed.")});
 }
 
 void tst_reportAnteprima::printSetupKeepsThePageRange()
@@ -234,9 +346,11 @@ void tst_reportAnteprima::cancelAbandonsThePrintJob()
     const QString pdf = dir.filePath(QStringLiteral("cancelled.pdf"));
     f.form.printer().setOutputFormat(QPrinter::PdfFormat);
     f.form.printer().setOutputFileName(pdf);
-    f.dialogs.cancelAt = 30;
+    f.dialogs.cancelAt = 25; // after page 2 of 8
     f.preview([&](ReportPreview &preview) { preview.print(); });
-    QVERIFY(f.dialogs.log.contains(QStringLiteral("progress 30")));
+    QVERIFY(f.dialogs.log.contains(QStringLiteral("progress 25")));
+    QVERIFY(!f.dialogs.log.contains(QStringLiteral("progress 37")));
+    QCOMPARE(f.boxes.log, QStringList());
     QVERIFY(!f.dialogs.log.contains(QStringLiteral("progress 100")));
     QVERIFY2(pdfPages(pdf) <= 0, "an abandoned job leaves no finished document");
 }

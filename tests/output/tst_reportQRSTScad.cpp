@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The memo report's template and its pages, laid out with the real fonts at screen resolution.
+// The memo report's template and its pages, laid out with the real fonts' own metrics.
 
 #include "ManualClock.h"
 #include "RecordingMessageBoxes.h"
@@ -11,6 +11,7 @@
 #include "platform/report/PageStore.h"
 #include "platform/report/ReportRun.h"
 #include "platform/report/support_PageText.h"
+#include "platform/report/support_RecordingDevice.h"
 
 #include <QApplication>
 #include <QImage>
@@ -85,7 +86,7 @@ void runReport(Memos &memos, Pages &pages)
     testing::RecordingMessageBoxes boxes;
     TFFQRSTSCAD form(memos.table, &boxes);
     ReportTableSource source(memos.table);
-    const FontMeasurer measurer(96);
+    const FontMeasurer measurer;
     ReportRun(form.QRSTScad, source, measurer, pages.store).run();
 }
 
@@ -94,7 +95,7 @@ double lineHeight8()
     FontSpec font;
     font.family = QStringLiteral("Courier New");
     font.pointSize = 8;
-    return FontMeasurer(96).lineHeight(font);
+    return FontMeasurer().lineHeight(font);
 }
 
 } // namespace
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void laterPagesCarryNoCaptionsOrLines();
     void runLeavesTheLastMemoCurrent();
     void renderedPageMatchesTheLayoutInMillimetres();
+    void everyResolutionDrawsTheSameLines();
 };
 
 void tst_reportQRSTScad::templateHoldsTheDeclaredGeometry()
@@ -367,6 +369,70 @@ void tst_reportQRSTScad::renderedPageMatchesTheLayoutInMillimetres()
     const auto [belowLeft, belowRight] = columns(bandTop + 9.79 + 0.5, 287);
     QCOMPARE(belowRight, 0.0); // no ink: the extent stays empty
     Q_UNUSED(belowLeft)
+}
+
+// Regression: the preview laid pages out with the screen's metrics and the print with the
+// printer's, whose fonts round to other sizes, so lines and pages broke differently.
+void tst_reportQRSTScad::everyResolutionDrawsTheSameLines()
+{
+    Memos m;
+    const auto when = [](int i) {
+        return WallDateTime::fromParts(2025, 1, 1, 8).addMSecs(qint64(i) * 60'000);
+    };
+    int i = 0;
+    // Words of every length, so that some line of each note ends a character or two from the
+    // note's right edge.
+    for (int length = 1; length <= 14; ++length) {
+        QByteArray note;
+        for (int w = 0; note.size() < 900; ++w)
+            note += QByteArray(length + w % 3, char('a' + w % 26)) + (w % 5 == 4 ? "-" : " ");
+        m.add(when(i++), "Parole " + QByteArray::number(length), note);
+    }
+    // Words longer than the note is wide, cut between characters.
+    for (int length : {107, 108, 250, 1000})
+        m.add(when(i++), "Lunga", QByteArray(length, 'W'));
+    // Many lines, running over pages.
+    QByteArrayList lines;
+    for (int n = 1; n <= 80; ++n)
+        lines << "riga " + QByteArray::number(n);
+    for (int k = 0; k < 4; ++k)
+        m.add(when(i++), "Righe", lines.join("\r\n"));
+    Pages pages;
+    runReport(m, pages);
+    QVERIFY(pages.store.pageCount() >= 5);
+
+    QStringList reference;
+    for (const int dpi : {1200, 96, 300, 600}) {
+        testing::RecordingDevice device(dpi);
+        QPainter painter(&device);
+        PageRenderer renderer(painter, pages.store.styles(), device.dotsPerMm());
+        for (int page = 0; page < pages.store.pageCount(); ++page) {
+            painter.resetTransform();
+            QVERIFY(renderer.render(pages.store.page(page)));
+        }
+        painter.end();
+        QStringList drawn = device.lines();
+        if (reference.isEmpty()) {
+            QVERIFY(drawn.size() > 500);
+            reference = drawn;
+            continue;
+        }
+        QCOMPARE(drawn.size(), reference.size());
+        for (qsizetype l = 0; l < drawn.size(); ++l)
+            QVERIFY2(drawn[l] == reference[l],
+                     qPrintable(QStringLiteral("%1 dpi: %2, at 1200 dpi: %3")
+                                    .arg(dpi)
+                                    .arg(drawn[l], reference[l])));
+        // No line runs past the widest box of the report (the title's, 10 + 200.29 mm).
+        QVERIFY2(device.rightmost() <= 210.29 + 0.01, qPrintable(QString::number(device.rightmost())));
+    }
+    // Every note's lines end inside the note's box.
+    for (const QString &line : reference) {
+        if (!line.startsWith(QLatin1String("18.47,")))
+            continue;
+        const double width = line.section(QLatin1Char(' '), -1).toDouble();
+        QVERIFY2(18.47 + width <= 10 + 8.47 + 180.71 + 0.01, qPrintable(line));
+    }
 }
 
 QTEST_MAIN(tst_reportQRSTScad)

@@ -308,6 +308,8 @@ void TFFMAIN::StampaTOTALE1Click()
 {
     if (m_dm1.ScadData.recordCount() == 0)
         return;
+    if (m_raisePreview && m_raisePreview())
+        return;
     if (m_printAll)
         m_printAll();
 }
@@ -315,6 +317,8 @@ void TFFMAIN::StampaTOTALE1Click()
 void TFFMAIN::StampaHTMLselezione1Click()
 {
     if (m_dm1.ScadData.recordCount() == 0)
+        return;
+    if (m_raisePreview && m_raisePreview())
         return;
     if (m_printHtml)
         m_printHtml();

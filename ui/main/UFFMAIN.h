@@ -44,6 +44,9 @@ public:
     // output it belongs to.
     void setPrintAll(std::function<void()> handler) { m_printAll = std::move(handler); }
     void setPrintHtml(std::function<void()> handler) { m_printHtml = std::move(handler); }
+    // Brings an open print preview to the front and answers true; the print items then do
+    // nothing else, so a print in progress is never held up by a second command.
+    void setRaisePreview(std::function<bool()> handler) { m_raisePreview = std::move(handler); }
     void setHelp(std::function<void()> handler) { m_help = std::move(handler); }
     void setInfo(std::function<void()> handler) { m_info = std::move(handler); }
 
@@ -102,6 +105,7 @@ private:
     Services m_services;
     TFMFSCAD *m_editDialog = nullptr;
     std::function<void()> m_printAll, m_printHtml, m_help, m_info;
+    std::function<bool()> m_raisePreview;
 };
 
 } // namespace pensilio

@@ -14,18 +14,23 @@ namespace pensilio::testing {
 class RecordingProgress final : public report::PrintProgress
 {
 public:
-    explicit RecordingProgress(QStringList &log, int cancelAt) : m_log(log), m_cancelAt(cancelAt) {}
+    RecordingProgress(QStringList &log, int cancelAt, std::function<void(int)> onPercent)
+        : m_log(log), m_cancelAt(cancelAt), m_onPercent(std::move(onPercent))
+    {}
     void setPercent(int percent) override
     {
         m_log << QStringLiteral("progress %1").arg(percent);
         if (m_cancelAt >= 0 && percent >= m_cancelAt)
             m_cancelled = true;
+        if (m_onPercent)
+            m_onPercent(percent);
     }
     bool isCancelled() const override { return m_cancelled; }
 
 private:
     QStringList &m_log;
     int m_cancelAt;
+    std::function<void(int)> m_onPercent;
     bool m_cancelled = false;
 };
 
@@ -53,13 +58,14 @@ public:
     std::unique_ptr<report::PrintProgress> printProgress(QWidget *) override
     {
         log << QStringLiteral("progress window");
-        return std::make_unique<RecordingProgress>(log, cancelAt);
+        return std::make_unique<RecordingProgress>(log, cancelAt, onPercent);
     }
 
     QString fileName;
     bool acceptSetup = true;
     std::function<void(QPrinter &)> setup;
     int cancelAt = -1; // the percentage at which the user presses Cancel
+    std::function<void(int)> onPercent; // what else happens while the job prints
     QStringList log;
 };
 

@@ -4,12 +4,17 @@
 #include "RecordingMessageBoxes.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/PrintProgressDialog.h"
 #include "platform/report/ReportFile.h"
 #include "platform/report/ReportRun.h"
 #include "support_PageText.h"
 #include "support_RecordingDialogs.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QStatusTipEvent>
+#include <QToolButton>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -85,6 +90,11 @@ private Q_SLOTS:
     void savedPagesLoadBackAsALoadedReport();
     void loadingAMissingFileKeepsThePages();
     void loadingADamagedFileKeepsThePages();
+    void statusPanelsReadTheirTexts();
+    void accessibleActionsDoWhatAClickDoes_data();
+    void accessibleActionsDoWhatAClickDoes();
+    void hintsLeaveThePagePanelInPlace();
+    void progressWindowHoldsItsCaptionWhole();
 };
 
 void tst_PreviewWindow::toolBarInItsOrderWithItsHints()
@@ -257,6 +267,100 @@ void tst_PreviewWindow::loadingADamagedFileKeepsThePages()
              qPrintable(f.boxes.log.first()));
     QCOMPARE(f.store.pageCount(), 2);
     QCOMPARE(f.window.state(), PreviewWindow::State::Complete);
+}
+
+// Regression: fixed accessible names ("Page number", "Progress") hid the panels' texts.
+void tst_PreviewWindow::statusPanelsReadTheirTexts()
+{
+    Fixture f(2);
+    f.window.setProgress(45);
+    const auto nameOf = [&](const char *panel) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(
+            f.window.findChild<QLabel *>(QLatin1String(panel)));
+        return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    QTRY_COMPARE(nameOf("PageNumber"), QStringLiteral("Page 1 of 2"));
+    QCOMPARE(nameOf("Progress"), QStringLiteral("45%"));
+}
+
+void tst_PreviewWindow::accessibleActionsDoWhatAClickDoes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("action");
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    QTest::newRow("Zoom to fit, toggled") << QStringLiteral("Zoom to fit") << toggle;
+    QTest::newRow("Zoom to width, toggled") << QStringLiteral("Zoom to width") << toggle;
+    QTest::newRow("Next page, pressed") << QStringLiteral("Next page") << press;
+}
+
+// Regression: a zoom button toggled through its accessible action was ticked but did not zoom.
+void tst_PreviewWindow::accessibleActionsDoWhatAClickDoes()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, action);
+    Fixture f(3);
+    f.window.setState(PreviewWindow::State::Complete);
+    auto *bar = f.window.findChild<QToolBar *>();
+    auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(f.window.action(button)));
+    QVERIFY(tool);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tool);
+    QVERIFY(iface && iface->actionInterface());
+    QVERIFY2(iface->actionInterface()->actionNames().contains(action),
+             qPrintable(iface->actionInterface()->actionNames().join(QLatin1Char(','))));
+    iface->actionInterface()->doAction(action);
+    if (button == QLatin1String("Next page")) {
+        QTRY_COMPARE(f.window.currentPage(), 2);
+        return;
+    }
+    const Zoom expected = button == QLatin1String("Zoom to fit") ? Zoom::Fit : Zoom::Width;
+    QTRY_COMPARE(f.window.zoom(), expected);
+    QVERIFY(f.window.action(button)->isChecked());
+    QVERIFY(tool->isChecked());
+    QVERIFY(!f.window.action(QStringLiteral("100%"))->isChecked());
+    // Toggling the button that is down still leaves one zoom down, and the view shows it.
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTest::qWait(20);
+    const std::pair<const char *, Zoom> zooms[] = {
+        {"Zoom to fit", Zoom::Fit}, {"100%", Zoom::Full}, {"Zoom to width", Zoom::Width}};
+    QStringList down;
+    for (const auto &[hint, zoom] : zooms) {
+        QAction *a = f.window.action(QString::fromLatin1(hint));
+        QCOMPARE(qobject_cast<QToolButton *>(bar->widgetForAction(a))->isChecked(), a->isChecked());
+        if (a->isChecked()) {
+            down << QString::fromLatin1(hint);
+            QCOMPARE(f.window.zoom(), zoom);
+        }
+    }
+    QCOMPARE(down.size(), 1);
+}
+
+// Regression: a tool-bar hint replaced "Page x of y" while the pointer rested on a button.
+void tst_PreviewWindow::hintsLeaveThePagePanelInPlace()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    auto *pages = f.window.findChild<QLabel *>(QStringLiteral("PageNumber"));
+    QTRY_COMPARE(pages->text(), QStringLiteral("Page 1 of 2"));
+    for (QAction *a : f.window.findChild<QToolBar *>()->actions())
+        a->hover();
+    QStatusTipEvent tip(QStringLiteral("Print"));
+    QApplication::sendEvent(&f.window, &tip);
+    QVERIFY(pages->isVisible());
+    QCOMPARE(pages->text(), QStringLiteral("Page 1 of 2"));
+    QVERIFY(pages->width() > pages->fontMetrics().horizontalAdvance(pages->text()));
+}
+
+// Regression: the window was so narrow that its caption showed as "...".
+void tst_PreviewWindow::progressWindowHoldsItsCaptionWhole()
+{
+    PrintProgressDialog dialog;
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Printing progress"));
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    QVERIFY2(dialog.width() >= title.horizontalAdvance(dialog.windowTitle()) + 100,
+             qPrintable(QString::number(dialog.width())));
+    QCOMPARE(dialog.text(), QStringLiteral("0%  Completed"));
 }
 
 QTEST_MAIN(tst_PreviewWindow)

@@ -2,6 +2,7 @@
 // Saving prepared pages to a report file and loading them back; damaged files give a message.
 
 #include "platform/core/Error.h"
+#include "platform/report/PageCommands.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/ReportFile.h"
 #include "platform/report/ReportRun.h"
@@ -71,6 +72,10 @@ private Q_SLOTS:
     void damagedFilesGiveAMessage_data();
     void damagedFilesGiveAMessage();
     void savingWhereNoFileCanBeMadeThrows();
+    void filesAtTheLimitsLoadAndPastThemDoNot_data();
+    void filesAtTheLimitsLoadAndPastThemDoNot();
+    void whatSavesLoadsAndPastTheLimitsNothingSaves_data();
+    void whatSavesLoadsAndPastTheLimitsNothingSaves();
 };
 
 void tst_ReportFile::savedPagesLoadBackUnchanged()
@@ -158,6 +163,75 @@ void tst_ReportFile::savingWhereNoFileCanBeMadeThrows()
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(
         Error, reportfile::save(dir.filePath(QStringLiteral("no/such/x.QRP")), store));
+}
+
+// Regression: a crafted file with a million lines on a page took seconds per repaint, and tens of
+// thousands of colours were looked up one by one while loading.
+void tst_ReportFile::filesAtTheLimitsLoadAndPastThemDoNot_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("as many commands as a page may carry") << "commands_at_limit.QRP" << true;
+    QTest::newRow("one command more") << "commands_past_limit.QRP" << false;
+    QTest::newRow("as many colours as a file may hold") << "many_colours.QRP" << true;
+    QTest::newRow("one colour more") << "colours_past_limit.QRP" << false;
+    QTest::newRow("a font over 400 points") << "font_past_limit.QRP" << false;
+    QTest::newRow("paper over 2 metres") << "paper_past_limit.QRP" << false;
+}
+
+void tst_ReportFile::filesAtTheLimitsLoadAndPastThemDoNot()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, loads);
+    try {
+        const ReportPages pages = reportfile::load(kCorpus + file);
+        QVERIFY2(loads, "a file past the limits loaded");
+        QCOMPARE(pages.pages.size(), size_t(1));
+    } catch (const Error &error) {
+        QVERIFY2(!loads, qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1String("damaged")), qPrintable(error.message()));
+    }
+}
+
+void tst_ReportFile::whatSavesLoadsAndPastTheLimitsNothingSaves_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("a page of as many commands as allowed")
+        << reportfile::kMaxCommandsPerPage << 10.0 << true;
+    QTest::newRow("a page of one command more")
+        << reportfile::kMaxCommandsPerPage + 1 << 10.0 << false;
+    QTest::newRow("the largest font") << 1 << reportfile::kMaxPointSize << true;
+    QTest::newRow("a larger font") << 1 << reportfile::kMaxPointSize + 1 << false;
+}
+
+void tst_ReportFile::whatSavesLoadsAndPastTheLimitsNothingSaves()
+{
+    QFETCH(int, lines);
+    QFETCH(double, points);
+    QFETCH(bool, saves);
+    PageStore store;
+    FontSpec font;
+    font.pointSize = points;
+    QByteArray page;
+    PageWriter writer(page);
+    writer.text(QRectF(10, 10, 50, 5), store.styles().fontIndex(font),
+                store.styles().colorIndex(qRgb(0, 0, 0)), TextFlag::None, 0, "x");
+    for (int i = 1; i < lines; ++i)
+        writer.hairline(10, 20, 200, 20, 0);
+    store.pageFinished(1, page);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("limit.QRP"));
+    if (!saves) {
+        QVERIFY_THROWS_EXCEPTION(Error, reportfile::save(name, store));
+        QVERIFY(!QFile::exists(name));
+        return;
+    }
+    reportfile::save(name, store);
+    const ReportPages loaded = reportfile::load(name);
+    QCOMPARE(loaded.pages.front(), page);
+    QCOMPARE(loaded.styles.fonts().front().pointSize, points);
 }
 
 QTEST_MAIN(tst_ReportFile)

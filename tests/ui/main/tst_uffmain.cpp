@@ -328,6 +328,13 @@ void TestUFFMAIN::printMenuOpensFromTheArrow()
     m_main->StampaTOTALE1->trigger();
     m_main->StampaHTMLselezione1->trigger();
     QCOMPARE(printed, 2);
+    // While a preview is open both bring it forward and start nothing else.
+    int raised = 0;
+    m_main->setRaisePreview([&] { return ++raised > 0; });
+    m_main->StampaTOTALE1->trigger();
+    m_main->StampaHTMLselezione1->trigger();
+    QCOMPARE(printed, 2);
+    QCOMPARE(raised, 2);
 }
 
 void TestUFFMAIN::hyperlinkOpensTheAddress()
