@@ -6,6 +6,7 @@
 #include "RecordingDesktopShell.h"
 #include "RecordingMessageBoxes.h"
 #include "RecordingNotifier.h"
+#include "platform/grid/BandedGridView.h"
 #include "platform/grid/GridViewModel.h"
 #include "store/UDM1.h"
 #include "ui/main/MemoReminders.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,26 +138,28 @@ void TestMemoReminders::notificationText_data()
     const WallDateTime evening = WallDateTime::fromParts(2025, 12, 24, 18, 30, 5);
     QTest::newRow("subject, date and time, first line of the note")
         << QByteArray("RIUNIONE") << evening << QByteArray("Sala verde\r\nportare i conti")
-        << "RIUNIONE|24/12/2025 18:30:05\\nSala verde|Apri";
+        << QStringLiteral("RIUNIONE|24/12/2025 18:30:05\\nSala verde|Apri");
     QTest::newRow("no subject") << QByteArray() << evening << QByteArray("solo nota")
-                                << "Promemoria|24/12/2025 18:30:05\\nsolo nota|Apri";
+                                << QStringLiteral("Promemoria|24/12/2025 18:30:05\\nsolo nota|Apri");
     QTest::newRow("blank subject, no note") << QByteArray("   ") << evening << QByteArray()
-                                            << "Promemoria|24/12/2025 18:30:05|Apri";
+                                            << QStringLiteral("Promemoria|24/12/2025 18:30:05|Apri");
     QTest::newRow("midnight shows the date alone")
         << QByteArray("NATALE") << WallDateTime::fromParts(2025, 12, 25) << QByteArray()
-        << "NATALE|25/12/2025|Apri";
+        << QStringLiteral("NATALE|25/12/2025|Apri");
     QTest::newRow("note starting with a line break") << QByteArray("X") << evening
                                                      << QByteArray("\nseconda riga")
-                                                     << "X|24/12/2025 18:30:05|Apri";
+                                                     << QStringLiteral("X|24/12/2025 18:30:05|Apri");
     QTest::newRow("Windows-1252 text") << QByteArray("CAFF\xC8") << evening
                                        << QByteArray("\x80 5 \x96 pagato")
                                        << QString::fromUtf8("CAFFÈ|24/12/2025 18:30:05\\n€ 5 – pagato|Apri");
     QTest::newRow("200 characters stay whole")
         << QByteArray("X") << evening << QByteArray(200, 'n')
-        << "X|24/12/2025 18:30:05\\n" + QString(200, QLatin1Char('n')) + "|Apri";
+        << QStringLiteral("X|24/12/2025 18:30:05\\n") + QString(200, QLatin1Char('n')) +
+               QStringLiteral("|Apri");
     QTest::newRow("longer lines are cut to 200 with an ellipsis")
         << QByteArray("X") << evening << QByteArray(1000, 'n')
-        << "X|24/12/2025 18:30:05\\n" + QString(199, QLatin1Char('n')) + QChar(0x2026) + "|Apri";
+        << QStringLiteral("X|24/12/2025 18:30:05\\n") + QString(199, QLatin1Char('n')) +
+               QChar(0x2026) + QStringLiteral("|Apri");
 }
 
 void TestMemoReminders::notificationText()
@@ -258,9 +262,9 @@ void TestMemoReminders::actionFocusesTheMemo()
 void TestMemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt_data()
 {
     QTest::addColumn<QString>("obstacle");
-    QTest::newRow("the memo was deleted") << "deleted";
-    QTest::newRow("the grid's filter hides it") << "filtered";
-    QTest::newRow("a memo is being edited") << "editing";
+    QTest::newRow("the memo was deleted") << QStringLiteral("deleted");
+    QTest::newRow("the grid's filter hides it") << QStringLiteral("filtered");
+    QTest::newRow("a memo is being edited") << QStringLiteral("editing");
 }
 
 void TestMemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt()
