@@ -4,6 +4,7 @@
 // which must bring the main window to the memo. Skipped where dbus-run-session is missing.
 
 #include "ManualClock.h"
+#include "PrivateSessionBus.h"
 #include "RecordingDesktopShell.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/grid/BandedGridView.h"
@@ -12,20 +13,19 @@
 #include "ui/main/MemoReminders.h"
 #include "ui/main/UFFMAIN.h"
 
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace pensilio;
 using pensilio::testing::ManualClock;
+using pensilio::testing::PrivateSessionBus;
 using pensilio::testing::RecordingDesktopShell;
 using pensilio::testing::RecordingMessageBoxes;
 
 namespace {
 const WallDateTime kNow = WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250);
-constexpr int kWaitMs = 15'000;
+constexpr int kWaitMs = PrivateSessionBus::kWaitMs;
 } // namespace
 
 class TestMemoNotificationBus : public QObject
@@ -33,52 +33,24 @@ class TestMemoNotificationBus : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void dueMemoReachesTheServiceAndItsActionTheMainWindow();
 
 private:
-    QStringList calls() const;
-
-    QProcess m_bus;
-    QByteArray m_output;
+    QTemporaryDir m_dir;
+    PrivateSessionBus m_bus;
 };
 
 void TestMemoNotificationBus::initTestCase()
 {
-    const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    if (runSession.isEmpty())
+    if (PrivateSessionBus::runSession().isEmpty())
         QSKIP("dbus-run-session is not installed (Debian package dbus)");
-    connect(&m_bus, &QProcess::readyReadStandardOutput, this,
-            [this] { m_output += m_bus.readAllStandardOutput(); });
-    m_bus.start(runSession, {QStringLiteral("--"), QStringLiteral(PENSILIO_NOTIFICATION_STUB)});
-    QVERIFY2(m_bus.waitForStarted(kWaitMs), qPrintable(m_bus.errorString()));
-    QTRY_VERIFY2_WITH_TIMEOUT(m_output.contains('\n') || m_bus.state() == QProcess::NotRunning,
-                              "the private bus did not come up", kWaitMs);
-    const QList<QByteArray> first = m_output.split('\n');
-    QVERIFY2(first.value(0).startsWith("address "),
-             QByteArray(m_output + m_bus.readAllStandardError()).constData());
+    QVERIFY(PrivateSessionBus::writeBareConfig(m_dir.path()));
+    QVERIFY2(m_bus.start(QStringLiteral(PENSILIO_NOTIFICATION_STUB), {},
+                         PrivateSessionBus::bareConfig(m_dir.path())),
+             qPrintable(m_bus.error()));
     // Before anything of the program opens the session bus: the program's own wiring then
     // talks to the private one.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", first.value(0).mid(8));
-    m_output = m_output.mid(first.value(0).size() + 1);
-}
-
-void TestMemoNotificationBus::cleanupTestCase()
-{
-    if (m_bus.state() == QProcess::NotRunning)
-        return;
-    // The stub ends when its input closes; dbus-run-session then takes the bus down.
-    m_bus.closeWriteChannel();
-    if (!m_bus.waitForFinished(kWaitMs))
-        m_bus.kill();
-    m_bus.waitForFinished(kWaitMs);
-}
-
-QStringList TestMemoNotificationBus::calls() const
-{
-    QStringList lines = QString::fromUtf8(m_output).split(QLatin1Char('\n'));
-    lines.removeAll(QString());
-    return lines;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address());
 }
 
 void TestMemoNotificationBus::dueMemoReachesTheServiceAndItsActionTheMainWindow()
@@ -123,7 +95,7 @@ void TestMemoNotificationBus::dueMemoReachesTheServiceAndItsActionTheMainWindow(
         QStringLiteral("Notify susssasa{sv}i PENSILIO Memo|0|pensilio|RIUNIONE|"
                        "09/12/2025 19:08:33\\nSala &lt;verde&gt; &amp; co|default,Apri|"
                        "desktop-entry=org.pensilio.Memo|-1")};
-    QTRY_COMPARE_WITH_TIMEOUT(calls(), expected, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bus.lines(), expected, kWaitMs);
     // The stand-in takes the default action a moment later.
     QTRY_COMPARE_WITH_TIMEOUT(
         QString::fromLatin1(t.text(t.currentRow(), dm1.ScadDataOggetto).toByteArray()),
