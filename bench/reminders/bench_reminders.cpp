@@ -62,9 +62,8 @@ int main(int argc, char **argv)
     auto post = [&](int i) {
         table.append();
         // Memos from a year back to a year ahead: half of them in the future.
-        table.setFieldDateTime(
-            f.date, now.addMSecs((qint64(rng.bounded(730)) - 365) * 86'400'000 +
-                                 qint64(rng.bounded(86'400)) * 1000));
+        table.setFieldDateTime(f.date, now.addMSecs((qint64(rng.bounded(730)) - 365) * 86'400'000 +
+                                                    qint64(rng.bounded(86'400)) * 1000));
         table.setFieldText(f.subject, QByteArray("BENCH ") + QByteArray::number(i));
         table.post();
     };

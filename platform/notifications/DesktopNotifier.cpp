@@ -97,8 +97,8 @@ void DesktopNotifier::askCapabilities()
 void DesktopNotifier::send(const reminders::Notification &notification,
                            std::function<void()> activated)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service(), path(), service(),
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service(), path(), service(), QStringLiteral("Notify"));
     QStringList actions;
     if (activated && !notification.actionLabel.isEmpty())
         actions << QString::fromLatin1(kDefaultAction) << notification.actionLabel;
@@ -111,8 +111,8 @@ void DesktopNotifier::send(const reminders::Notification &notification,
          << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, notification, activated = std::move(activated)](
-                QDBusPendingCallWatcher *finished) mutable {
+            [this, notification,
+             activated = std::move(activated)](QDBusPendingCallWatcher *finished) mutable {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError()) {

@@ -11,7 +11,7 @@ namespace pensilio::reminders {
 struct Notification
 {
     QString title;
-    QString body; // plain text; an implementation escapes it for servers that read markup
+    QString body;        // plain text; an implementation escapes it for servers that read markup
     QString actionLabel; // the label of the default action, such as clicking the message
 };
 

@@ -92,9 +92,9 @@ void ReminderScheduler::arm(WallDateTime now)
     qint64 wait = kLongestWaitMs;
     const int next = firstPositionAfter(now.raw());
     if (next < m_table.recordCount())
-        wait = std::clamp<qint64>(m_table.dateTime(m_table.rowAt(next), m_dateField).raw() -
-                                      now.raw(),
-                                  1, kLongestWaitMs);
+        wait =
+            std::clamp<qint64>(m_table.dateTime(m_table.rowAt(next), m_dateField).raw() - now.raw(),
+                               1, kLongestWaitMs);
     m_timer.start(static_cast<int>(wait));
 }
 

@@ -14,8 +14,7 @@ namespace pensilio::testing {
 class RecordingNotifier final : public reminders::Notifier
 {
 public:
-    void show(const reminders::Notification &notification,
-              std::function<void()> activated) override
+    void show(const reminders::Notification &notification, std::function<void()> activated) override
     {
         QString body = notification.body;
         body.replace(QLatin1Char('\n'), QLatin1String("\\n"));

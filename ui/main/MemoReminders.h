@@ -45,7 +45,8 @@ public:
     static constexpr int kMostNoteCharacters = 200;
 
 private:
-    void announce(const std::vector<memdata::RowId> &rows, reminders::ReminderScheduler::Batch batch);
+    void announce(const std::vector<memdata::RowId> &rows,
+                  reminders::ReminderScheduler::Batch batch);
 
     TDM1 &m_dm1;
     TFFMAIN &m_main;

@@ -11,8 +11,8 @@
 
 using namespace pensilio;
 using memdata::RowId;
-using reminders::ReminderScheduler;
 using pensilio::testing::ManualClock;
+using reminders::ReminderScheduler;
 
 namespace {
 
@@ -78,15 +78,15 @@ void TestReminderScheduler::init()
 void TestReminderScheduler::makeScheduler(Clock &clock)
 {
     m_scheduler = std::make_unique<ReminderScheduler>(*m_table, m_when, clock);
-    m_scheduler->setDueHandler([this](const std::vector<RowId> &rows,
-                                      ReminderScheduler::Batch batch) {
-        QStringList names;
-        for (RowId row : rows)
-            names << name(row);
-        m_log << (batch == ReminderScheduler::Batch::Missed ? QStringLiteral("missed:")
-                                                            : QStringLiteral("due:")) +
-                     names.join(QLatin1Char(','));
-    });
+    m_scheduler->setDueHandler(
+        [this](const std::vector<RowId> &rows, ReminderScheduler::Batch batch) {
+            QStringList names;
+            for (RowId row : rows)
+                names << name(row);
+            m_log << (batch == ReminderScheduler::Batch::Missed ? QStringLiteral("missed:")
+                                                                : QStringLiteral("due:")) +
+                         names.join(QLatin1Char(','));
+        });
 }
 
 void TestReminderScheduler::cleanup()
@@ -145,8 +145,8 @@ void TestReminderScheduler::timerWaitsForTheNextRowButNeverMoreThanAMinute_data(
     QTest::addColumn<int>("interval");
     QTest::newRow("no row") << QList<qint64>{} << int(kMinute);
     QTest::newRow("only rows in the past") << QList<qint64>{-kMinute, -1} << int(kMinute);
-    QTest::newRow("next in an hour: woken each minute") << QList<qint64>{60 * kMinute}
-                                                        << int(kMinute);
+    QTest::newRow("next in an hour: woken each minute")
+        << QList<qint64>{60 * kMinute} << int(kMinute);
     QTest::newRow("next in 1.5 s") << QList<qint64>{-5, 1500, 1600} << 1500;
     QTest::newRow("ties wait for the same moment") << QList<qint64>{900, 900} << 900;
 }
@@ -303,9 +303,8 @@ void TestReminderScheduler::missedRowsSinceAMoment_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("no moment") << qint64(1) << QStringList();
     QTest::newRow("one") << qint64(-15) << QStringList{QStringLiteral("missed:M10,M0")};
-    QTest::newRow("from a row's own time: after it only") << qint64(-30)
-                                                          << QStringList{QStringLiteral(
-                                                                 "missed:M20,M10,M0")};
+    QTest::newRow("from a row's own time: after it only")
+        << qint64(-30) << QStringList{QStringLiteral("missed:M20,M10,M0")};
     QTest::newRow("all past") << qint64(-1000)
                               << QStringList{QStringLiteral("missed:M90,M30,M20,M10,M0")};
     QTest::newRow("since now") << qint64(0) << QStringList();

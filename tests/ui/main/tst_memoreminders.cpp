@@ -41,6 +41,7 @@ private Q_SLOTS:
     void notificationText_data();
     void notificationText();
     void memoDueInOneMinuteNotifiesOnceThroughTheNotifier();
+    void newMemoWithItsDefaultDateDoesNotNotify();
     void memosDueWhileClosed_data();
     void memosDueWhileClosed();
     void manyDueAtOnceWhileRunningGiveOneNotification();
@@ -140,18 +141,20 @@ void TestMemoReminders::notificationText_data()
         << QByteArray("RIUNIONE") << evening << QByteArray("Sala verde\r\nportare i conti")
         << QStringLiteral("RIUNIONE|24/12/2025 18:30:05\\nSala verde|Apri");
     QTest::newRow("no subject") << QByteArray() << evening << QByteArray("solo nota")
-                                << QStringLiteral("Promemoria|24/12/2025 18:30:05\\nsolo nota|Apri");
-    QTest::newRow("blank subject, no note") << QByteArray("   ") << evening << QByteArray()
-                                            << QStringLiteral("Promemoria|24/12/2025 18:30:05|Apri");
+                                << QStringLiteral(
+                                       "Promemoria|24/12/2025 18:30:05\\nsolo nota|Apri");
+    QTest::newRow("blank subject, no note")
+        << QByteArray("   ") << evening << QByteArray()
+        << QStringLiteral("Promemoria|24/12/2025 18:30:05|Apri");
     QTest::newRow("midnight shows the date alone")
         << QByteArray("NATALE") << WallDateTime::fromParts(2025, 12, 25) << QByteArray()
         << QStringLiteral("NATALE|25/12/2025|Apri");
-    QTest::newRow("note starting with a line break") << QByteArray("X") << evening
-                                                     << QByteArray("\nseconda riga")
-                                                     << QStringLiteral("X|24/12/2025 18:30:05|Apri");
-    QTest::newRow("Windows-1252 text") << QByteArray("CAFF\xC8") << evening
-                                       << QByteArray("\x80 5 \x96 pagato")
-                                       << QString::fromUtf8("CAFFÈ|24/12/2025 18:30:05\\n€ 5 – pagato|Apri");
+    QTest::newRow("note starting with a line break")
+        << QByteArray("X") << evening << QByteArray("\nseconda riga")
+        << QStringLiteral("X|24/12/2025 18:30:05|Apri");
+    QTest::newRow("Windows-1252 text")
+        << QByteArray("CAFF\xC8") << evening << QByteArray("\x80 5 \x96 pagato")
+        << QString::fromUtf8("CAFFÈ|24/12/2025 18:30:05\\n€ 5 – pagato|Apri");
     QTest::newRow("200 characters stay whole")
         << QByteArray("X") << evening << QByteArray(200, 'n')
         << QStringLiteral("X|24/12/2025 18:30:05\\n") + QString(200, QLatin1Char('n')) +
@@ -188,17 +191,33 @@ void TestMemoReminders::memoDueInOneMinuteNotifiesOnceThroughTheNotifier()
              QStringList{QStringLiteral("TELEFONARE|09/12/2025 19:08:33\\nal dentista|Apri")});
 }
 
+void TestMemoReminders::newMemoWithItsDefaultDateDoesNotNotify()
+{
+    startProgram();
+    // The clock moves on while the user types: the date stays the moment the memo was begun,
+    // later than the scheduler's last look at the clock.
+    m_clock.set(kNow.addMSecs(5000));
+    m_clock.setStep(700);
+    memdata::Table &t = m_dm1->ScadData;
+    t.append();
+    t.setFieldText(m_dm1->ScadDataOggetto, QByteArray("SUBITO"));
+    t.post();
+    m_clock.setStep(0);
+    m_clock.set(kNow.addMSecs(10 * kMinute));
+    m_reminders->scheduler().check();
+    QCOMPARE(m_notifier.log, QStringList());
+}
+
 void TestMemoReminders::memosDueWhileClosed_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("none") << 0 << QStringList();
     QTest::newRow("one") << 1 << QStringList{QStringLiteral("M1|09/12/2025 18:08:33|Apri")};
-    QTest::newRow("three, each")
-        << 3
-        << QStringList{QStringLiteral("M1|09/12/2025 18:08:33|Apri"),
-                       QStringLiteral("M2|09/12/2025 18:09:33|Apri"),
-                       QStringLiteral("M3|09/12/2025 18:10:33|Apri")};
+    QTest::newRow("three, each") << 3
+                                 << QStringList{QStringLiteral("M1|09/12/2025 18:08:33|Apri"),
+                                                QStringLiteral("M2|09/12/2025 18:09:33|Apri"),
+                                                QStringLiteral("M3|09/12/2025 18:10:33|Apri")};
     QTest::newRow("four, counted")
         << 4
         << QStringList{QStringLiteral("4 promemoria scaduti mentre il programma era chiuso||Apri")};
