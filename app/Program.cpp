@@ -10,7 +10,8 @@ namespace pensilio {
 
 TProgram::TProgram(const Services &services)
     : DM1(services), FFMAIN(DM1, services), FMFSCAD(DM1, services, &FFMAIN),
-      FFQRSTSCAD(DM1.ScadData, services.boxes), FFINFO(services.shell, &FFMAIN)
+      FFQRSTSCAD(DM1.ScadData, services.boxes), FFINFO(services.shell, &FFMAIN),
+      Reminders(DM1, FFMAIN, services)
 {
     // The export's base look takes the desktop's colours as they are at start-up.
     htmlSystemColors();
@@ -27,6 +28,7 @@ TProgram::TProgram(const Services &services)
 void TProgram::show()
 {
     FFMAIN.showMaximized();
+    Reminders.start();
 }
 
 void TProgram::end()
