@@ -8,7 +8,7 @@
 #include "RecordingMessageBoxes.h"
 #include "app/EndOnClose.h"
 #include "app/Program.h"
-#include "platform/core/MessageBoxes.h"
+#include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The program's message boxes show their texts as written: a text from a file or the user that
 // holds markup never runs as rich text.
 
-#include "platform/core/MessageBoxes.h"
+#include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QLabel>
