@@ -74,6 +74,7 @@ private Q_SLOTS:
     void unreadableLocaleFormatsFallBackToNumbers();
     void datesWrittenByEarlierRunsLoad_data();
     void datesWrittenByEarlierRunsLoad();
+    void filesWrittenUnderTheCLocaleLoadUnderAnyLocale();
 };
 
 void TestDateTimeText::reads_data()
@@ -365,6 +366,25 @@ void TestDateTimeText::datesWrittenByEarlierRunsLoad()
     // Only earlier runs wrote these; settings are never kept because of them.
     if (ok)
         QVERIFY(!DateTimeReader(settings, 2026, EarlierForms::Refused).read(text, value));
+}
+
+// A run under LANG=C.UTF-8 wrote "1 Feb 2024 13:30:00"; the next run under any other setting
+// stopped at the first memo line.
+void TestDateTimeText::filesWrittenUnderTheCLocaleLoadUnderAnyLocale()
+{
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QStringList failures;
+    for (const QLocale &locale : locales) {
+        const DateTimeReader reader(RegionalSettings::fromLocale(locale), 2026);
+        WallDateTime afternoon, midnight;
+        if (!reader.read(QByteArray("1 Feb 2024 13:30:00"), afternoon) ||
+            afternoon != WallDateTime::fromParts(2024, 2, 1, 13, 30) ||
+            !reader.read(QByteArray("31 Dec 9999"), midnight) ||
+            midnight != WallDateTime::fromParts(9999, 12, 31))
+            failures << locale.name();
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestDateTimeText)
