@@ -88,13 +88,12 @@ MemoJournal::Recovery MemoJournal::start(memdata::Table &table,
                                          const std::function<QString()> &stamp)
 {
     m_table = &table;
-    m_dataFile = DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::Hash);
-    m_rowCount = table.recordCount();
-    m_fingerprint = journal::tableFingerprint(table, m_fields);
+    m_dataFile = DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::StatusOnly);
 
     Recovery r;
     const QFileInfo info(m_fileName);
     if (info.exists() || info.isSymLink()) {
+        noteTableAsRead();
         journal::JournalContent content;
         if (info.isFile()) {
             QFile file(m_fileName);
@@ -176,12 +175,29 @@ MemoJournal::Recovery MemoJournal::start(memdata::Table &table,
     return r;
 }
 
+void MemoJournal::noteTableAsRead()
+{
+    if (m_tableNoted)
+        return;
+    m_tableNoted = true;
+    // Hashing a large file costs a moment: it is done when a journal is first needed, and the
+    // hash counts only if nothing wrote the file since it was read.
+    const DataFileIdentity now =
+        DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::Hash);
+    if (now.sameStatus(m_dataFile))
+        m_dataFile = now;
+    m_rowCount = m_table->recordCount();
+    m_fingerprint = journal::tableFingerprint(*m_table, m_fields);
+}
+
 bool MemoJournal::ensureOpen()
 {
     if (m_writer.isOpen())
         return true;
     if (m_failed)
         return false;
+    // The first change is told before the table makes it: the table is still as read.
+    noteTableAsRead();
     if (!m_writer.create(m_fileName, headerBytes(), m_seed)) {
         fail(m_writer.errorString());
         return false;

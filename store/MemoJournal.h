@@ -61,6 +61,7 @@ public:
 private:
     void onChange(const memdata::Table &table, const memdata::RowChange &change);
     bool ensureOpen();
+    void noteTableAsRead();
     QByteArray headerBytes() const;
     QString keepAside(const QString &stamp);
     void fail(const QString &cause);
@@ -70,6 +71,7 @@ private:
     std::vector<int> m_fields;
     DataFileIdentity m_dataFile;
     quint64 m_fingerprint = 0;
+    bool m_tableNoted = false;
     int m_rowCount = 0;
     journal::JournalWriter m_writer;
     // Changes already in the table that a new journal must begin with.

@@ -108,35 +108,16 @@ void TestProgram::normalEndWritesTheDataFile()
     QFETCH(QByteArray, after);
     QFETCH(int, signal);
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("pensilio"));
-    QVERIFY(QFile::copy(QStringLiteral(PENSILIO_EXECUTABLE), program));
     const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
-    if (!before.isEmpty()) {
-        QFile f(data);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(before);
-    }
+    if (!before.isEmpty())
+        writeFile(data, before);
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("LC_ALL"));
-    env.remove(QStringLiteral("LC_TIME"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(QDir::tempPath()); // the current folder plays no part
-    process.start(program, {});
-    QVERIFY(process.waitForStarted());
-    QTest::qWait(2000);
+    startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    QTest::qWait(1000); // time for a start-up box to show
     QCOMPARE(process.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(process.processId()), signal);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-
-    QFile f(data);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), after);
+    endNormally(process, signal);
+    QCOMPARE(readFile(data), after);
 }
 
 // A FIFO named Memodata.dat used to hang the start inside open(), deaf to SIGTERM. Now the start
@@ -222,8 +203,8 @@ void TestProgram::secondStartOnAFolderHandsOver()
     const qint64 deadPid = gone.processId();
     QVERIFY(gone.waitForFinished());
     writeFile(other.filePath(QStringLiteral("Memodata.dat.lock")),
-              QByteArray::number(deadPid) + "\npensilio\n" +
-                  QSysInfo::machineHostName().toUtf8() + "\n");
+              QByteArray::number(deadPid) + "\npensilio\n" + QSysInfo::machineHostName().toUtf8() +
+                  "\n");
 
     QProcess first;
     startIn(first, dir, QStringLiteral(PENSILIO_EXECUTABLE));

@@ -10,6 +10,7 @@
 #include "store/UDM1.h"
 #include "ui/editor/UFMFSCAD.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,8 @@ void TestUFMFSCAD::cleanup()
     m_dialog.reset();
     m_dm1->ScadData.close(); // nothing to write in the test folder
     m_dm1.reset();
+    // The run's changes were not saved, so their journal stays: the next test starts afresh.
+    QFile::remove(m_dir.filePath(QStringLiteral("Memodata.dat.giornale")));
 }
 
 void TestUFMFSCAD::run(TFMFSCAD::Mode mode, const std::function<void()> &script)

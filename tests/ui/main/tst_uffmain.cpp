@@ -15,6 +15,7 @@
 #include "ui/editor/UFMFSCAD.h"
 #include "ui/main/UFFMAIN.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -89,6 +90,8 @@ void TestUFFMAIN::cleanup()
     m_main.reset();
     m_dm1->ScadData.close();
     m_dm1.reset();
+    // The run's changes were not saved, so their journal stays: the next test starts afresh.
+    QFile::remove(m_dir.filePath(QStringLiteral("Memodata.dat.giornale")));
 }
 
 void TestUFFMAIN::addMemo(const QByteArray &subject, int hour)
