@@ -18,28 +18,9 @@ using namespace pensilio::report;
 
 namespace {
 
-// An A4 report of 'pages' pages, one line each.
 void fill(PageStore &store, int pages)
 {
-    ReportTemplate report;
-    report.paper = QSizeF(210, 297);
-    ReportBand detail;
-    detail.height = 270;
-    detail.width = 190;
-    ReportElement text;
-    text.kind = ElementKind::FieldText;
-    text.field = QStringLiteral("f");
-    text.width = 190;
-    text.height = 5;
-    detail.elements.push_back(text);
-    report.bands.push_back(detail);
-    std::vector<std::vector<QByteArray>> rows;
-    for (int i = 1; i <= pages; ++i)
-        rows.push_back({"page " + QByteArray::number(i)});
-    testing::RowsSource source({QStringLiteral("f")}, rows);
-    const testing::FixedMeasurer measurer;
-    store.setPaperSize(report.paper);
-    ReportRun(report, source, measurer, store).run();
+    testing::fillOnePerPage(store, pages, QSizeF(210, 297));
 }
 
 struct Pdf
