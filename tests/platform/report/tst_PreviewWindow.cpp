@@ -12,15 +12,15 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QStatusTipEvent>
-#include <QToolButton>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace pensilio;
 using namespace pensilio::report;
