@@ -67,8 +67,8 @@ PagePlacement placePage(const QSizeF &pageMm, const QSizeF &paperMm)
         placement.scale =
             qMin(paperMm.width() / pageMm.width(), paperMm.height() / pageMm.height());
     const QSizeF placed = pageMm * placement.scale;
-    placement.offsetMm = QPointF((paperMm.width() - placed.width()) / 2,
-                                 (paperMm.height() - placed.height()) / 2);
+    placement.offsetMm =
+        QPointF((paperMm.width() - placed.width()) / 2, (paperMm.height() - placed.height()) / 2);
     return placement;
 }
 
@@ -111,8 +111,8 @@ PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress 
     if (progress)
         progress->setPercent(0);
     const double dotsPerMm = printer.resolution() / 25.4;
-    const PagePlacement placement = placePage(
-        store.paperSize(), printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
+    const PagePlacement placement =
+        placePage(store.paperSize(), printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
     PageRenderer renderer(painter, store.styles(), dotsPerMm * placement.scale);
     for (qint64 sheet = 0; sheet < result.pagesWanted; ++sheet) {
         const int page = first + static_cast<int>(collated ? sheet % pages : sheet / copies);

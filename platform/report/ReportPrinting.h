@@ -5,8 +5,8 @@
 // preview are the pages a range prints.
 
 #include <QPointF>
-#include <QtGlobal>
 #include <QSizeF>
+#include <QtGlobal>
 #include <functional>
 
 class QPrinter;
@@ -19,11 +19,11 @@ class PrintProgress;
 enum class PrintOutcome
 {
     Printed,
-    Cancelled,   // the user's Cancel, or the preview closed: the job is abandoned
-    NoPrinter,   // nothing to print to; nothing was begun
-    NoPages,     // the page range holds no page of the report; nothing was begun
-    Failed,      // the job could not begin, or the printer refused a page
-    Interrupted  // the pages went away under the job
+    Cancelled,  // the user's Cancel, or the preview closed: the job is abandoned
+    NoPrinter,  // nothing to print to; nothing was begun
+    NoPages,    // the page range holds no page of the report; nothing was begun
+    Failed,     // the job could not begin, or the printer refused a page
+    Interrupted // the pages went away under the job
 };
 
 struct PrintResult
@@ -46,9 +46,9 @@ PagePlacement placePage(const QSizeF &pageMm, const QSizeF &paperMm);
 bool isUsablePrinter(const QPrinter &printer);
 
 // Copies the printer does not make itself (a file has no copies) are printed here, collated
-// unless the printer is set otherwise. 'goOn' runs before each page: it lets pending events through and answers false when the job
-// is to be abandoned (the window that owns the pages has closed). An abandoned or failed job
-// leaves no file behind that could pass for the whole report.
+// unless the printer is set otherwise. 'goOn' runs before each page: it lets pending events
+// through and answers false when the job is to be abandoned (the window that owns the pages has
+// closed). An abandoned or failed job leaves no file behind that could pass for the whole report.
 PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress *progress,
                        const std::function<bool()> &goOn);
 

@@ -82,6 +82,14 @@ struct Form
         form.StampaTotale();
     }
 
+    // The report's printer prints into this PDF file.
+    QString printInto(const QString &pdf)
+    {
+        form.printer().setOutputFormat(QPrinter::PdfFormat);
+        form.printer().setOutputFileName(pdf);
+        return pdf;
+    }
+
     // Calls 'action' from the event loop as soon as a preview is open.
     void whenOpen(const std::function<void(ReportPreview *)> &action)
     {
@@ -195,9 +203,7 @@ void tst_reportAnteprima::printPrintsThePreviewsPagesIntoTheChosenFile()
     QTemporaryDir dir;
     Form f;
     f.memos.addMany(60);
-    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
-    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
-    f.form.printer().setOutputFileName(pdf);
+    const QString pdf = f.printInto(dir.filePath(QStringLiteral("memo.pdf")));
     int previewPages = 0;
     f.preview([&](ReportPreview &preview) {
         previewPages = preview.store().pageCount();
@@ -219,9 +225,7 @@ void tst_reportAnteprima::nothingElseStartsWhilePrinting()
     QTemporaryDir dir;
     Form f;
     f.memos.addMany(200); // 8 pages
-    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
-    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
-    f.form.printer().setOutputFileName(pdf);
+    const QString pdf = f.printInto(dir.filePath(QStringLiteral("memo.pdf")));
     f.dialogs.fileName = dir.filePath(QStringLiteral("other.QRP"));
     QStringList seen;
     ReportPreview *first = nullptr;
@@ -265,9 +269,7 @@ void tst_reportAnteprima::closingWindowsAbandonsThePrint()
     QTemporaryDir dir;
     Form f;
     f.memos.addMany(200);
-    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
-    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
-    f.form.printer().setOutputFileName(pdf);
+    const QString pdf = f.printInto(dir.filePath(QStringLiteral("memo.pdf")));
     f.dialogs.onPercent = [&](int percent) {
         if (percent != 25)
             return;
@@ -290,9 +292,7 @@ void tst_reportAnteprima::pagesTakenFromUnderThePrintAreNeverRead()
     QTemporaryDir dir;
     Form f;
     f.memos.addMany(200);
-    const QString pdf = dir.filePath(QStringLiteral("memo.pdf"));
-    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
-    f.form.printer().setOutputFileName(pdf);
+    const QString pdf = f.printInto(dir.filePath(QStringLiteral("memo.pdf")));
     f.dialogs.onPercent = [&](int percent) {
         if (percent == 25)
             f.form.preview()->store().clear();
@@ -343,9 +343,7 @@ void tst_reportAnteprima::cancelAbandonsThePrintJob()
     QTemporaryDir dir;
     Form f;
     f.memos.addMany(200);
-    const QString pdf = dir.filePath(QStringLiteral("cancelled.pdf"));
-    f.form.printer().setOutputFormat(QPrinter::PdfFormat);
-    f.form.printer().setOutputFileName(pdf);
+    const QString pdf = f.printInto(dir.filePath(QStringLiteral("cancelled.pdf")));
     f.dialogs.cancelAt = 25; // after page 2 of 8
     f.preview([&](ReportPreview &preview) { preview.print(); });
     QVERIFY(f.dialogs.log.contains(QStringLiteral("progress 25")));

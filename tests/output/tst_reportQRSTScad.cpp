@@ -424,7 +424,8 @@ void tst_reportQRSTScad::everyResolutionDrawsTheSameLines()
                                     .arg(dpi)
                                     .arg(drawn[l], reference[l])));
         // No line runs past the widest box of the report (the title's, 10 + 200.29 mm).
-        QVERIFY2(device.rightmost() <= 210.29 + 0.01, qPrintable(QString::number(device.rightmost())));
+        QVERIFY2(device.rightmost() <= 210.29 + 0.01,
+                 qPrintable(QString::number(device.rightmost())));
     }
     // Every note's lines end inside the note's box.
     for (const QString &line : reference) {

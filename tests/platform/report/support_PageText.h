@@ -4,8 +4,10 @@
 // in memory, and a page written out as short text lines so expectations read like the page.
 
 #include "platform/report/PageCommands.h"
+#include "platform/report/PageStore.h"
 #include "platform/report/PageStyles.h"
 #include "platform/report/ReportDataSource.h"
+#include "platform/report/ReportRun.h"
 #include "platform/report/TextMeasurer.h"
 
 #include <QStringList>
@@ -98,5 +100,30 @@ public:
 private:
     bool m_withFills;
 };
+
+// Fills 'store' with 'pages' pages on paper of 'paper' mm, each holding the one text "page N" at
+// the top left margin.
+inline void fillOnePerPage(report::PageStore &store, int pages, QSizeF paper)
+{
+    report::ReportTemplate report;
+    report.paper = paper;
+    report::ReportBand detail;
+    detail.height = paper.height() - report.topMargin - report.bottomMargin;
+    detail.width = paper.width() - report.leftMargin - report.rightMargin;
+    report::ReportElement text;
+    text.kind = report::ElementKind::FieldText;
+    text.field = QStringLiteral("f");
+    text.width = detail.width;
+    text.height = 5;
+    detail.elements.push_back(text);
+    report.bands.push_back(detail);
+    std::vector<std::vector<QByteArray>> rows;
+    for (int i = 1; i <= pages; ++i)
+        rows.push_back({"page " + QByteArray::number(i)});
+    RowsSource source({QStringLiteral("f")}, rows);
+    const FixedMeasurer measurer;
+    store.setPaperSize(report.paper);
+    report::ReportRun(report, source, measurer, store).run();
+}
 
 } // namespace pensilio::testing

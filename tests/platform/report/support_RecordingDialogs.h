@@ -64,7 +64,7 @@ public:
     QString fileName;
     bool acceptSetup = true;
     std::function<void(QPrinter &)> setup;
-    int cancelAt = -1; // the percentage at which the user presses Cancel
+    int cancelAt = -1;                  // the percentage at which the user presses Cancel
     std::function<void(int)> onPercent; // what else happens while the job prints
     QStringList log;
 };

@@ -13,43 +13,24 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QStatusTipEvent>
-#include <QToolButton>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace pensilio;
 using namespace pensilio::report;
 
 namespace {
 
-// Pages with one text each, "page N", enough to browse.
 void fill(PageStore &store, int pages)
 {
-    ReportTemplate report;
-    report.paper = QSizeF(100, 30); // 10 mm usable: one band per page
-    ReportBand detail;
-    detail.height = 10;
-    detail.width = 80;
-    ReportElement text;
-    text.kind = ElementKind::FieldText;
-    text.field = QStringLiteral("f");
-    text.width = 80;
-    text.height = 5;
-    detail.elements.push_back(text);
-    report.bands.push_back(detail);
-    std::vector<std::vector<QByteArray>> rows;
-    for (int i = 1; i <= pages; ++i)
-        rows.push_back({"page " + QByteArray::number(i)});
-    testing::RowsSource source({QStringLiteral("f")}, rows);
-    const testing::FixedMeasurer measurer;
-    store.setPaperSize(report.paper);
-    ReportRun(report, source, measurer, store).run();
+    testing::fillOnePerPage(store, pages, QSizeF(100, 30));
 }
 
 struct Fixture

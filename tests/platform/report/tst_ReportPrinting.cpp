@@ -18,28 +18,9 @@ using namespace pensilio::report;
 
 namespace {
 
-// An A4 report of 'pages' pages, one line each.
 void fill(PageStore &store, int pages)
 {
-    ReportTemplate report;
-    report.paper = QSizeF(210, 297);
-    ReportBand detail;
-    detail.height = 270;
-    detail.width = 190;
-    ReportElement text;
-    text.kind = ElementKind::FieldText;
-    text.field = QStringLiteral("f");
-    text.width = 190;
-    text.height = 5;
-    detail.elements.push_back(text);
-    report.bands.push_back(detail);
-    std::vector<std::vector<QByteArray>> rows;
-    for (int i = 1; i <= pages; ++i)
-        rows.push_back({"page " + QByteArray::number(i)});
-    testing::RowsSource source({QStringLiteral("f")}, rows);
-    const testing::FixedMeasurer measurer;
-    store.setPaperSize(report.paper);
-    ReportRun(report, source, measurer, store).run();
+    testing::fillOnePerPage(store, pages, QSizeF(210, 297));
 }
 
 struct Pdf
@@ -56,8 +37,10 @@ Pdf readPdf(const QString &fileName)
         return pdf;
     const QString content = QString::fromLatin1(file.readAll());
     pdf.pages = int(content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
-    const QRegularExpressionMatch box = QRegularExpression(
-        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]")).match(content);
+    const QRegularExpressionMatch box =
+        QRegularExpression(
+            QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"))
+            .match(content);
     if (box.hasMatch())
         pdf.mediaPoints = QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble());
     return pdf;
@@ -85,13 +68,14 @@ void tst_ReportPrinting::placementKeepsEveryPageWhole_data()
     QTest::newRow("Letter") << QSizeF(215.9, 279.4) << 279.4 / 297
                             << QPointF((215.9 - 210 * 279.4 / 297) / 2, 0);
     // A5 is half of A4 and a little narrower in proportion: the width decides.
-    QTest::newRow("A5") << QSizeF(148, 210) << 148.0 / 210 << QPointF(0, (210 - 297 * 148.0 / 210) / 2);
-    QTest::newRow("A4 turned to landscape") << QSizeF(297, 210) << 210.0 / 297
-                                            << QPointF((297 - 210 * 210.0 / 297) / 2, 0);
+    QTest::newRow("A5") << QSizeF(148, 210) << 148.0 / 210
+                        << QPointF(0, (210 - 297 * 148.0 / 210) / 2);
+    QTest::newRow("A4 turned to landscape")
+        << QSizeF(297, 210) << 210.0 / 297 << QPointF((297 - 210 * 210.0 / 297) / 2, 0);
     // A larger sheet keeps the page at its real size, centred.
     QTest::newRow("A3") << QSizeF(297, 420) << 1.0 << QPointF(43.5, 61.5);
-    QTest::newRow("a rounding short of A4 is A4") << QSizeF(209.9, 296.9) << 1.0
-                                                  << QPointF(-0.05, -0.05);
+    QTest::newRow("a rounding short of A4 is A4")
+        << QSizeF(209.9, 296.9) << 1.0 << QPointF(-0.05, -0.05);
 }
 
 void tst_ReportPrinting::placementKeepsEveryPageWhole()
@@ -151,11 +135,11 @@ void tst_ReportPrinting::jobIntoAFile()
     QCOMPARE(result.pagesPrinted, qint64(sheets));
     const Pdf pdf = readPdf(printer.outputFileName());
     QCOMPARE(pdf.pages, sheets);
-    QVERIFY2(qAbs(pdf.mediaPoints.width() - mediaPoints.width()) < 1 &&
-                 qAbs(pdf.mediaPoints.height() - mediaPoints.height()) < 1,
-             qPrintable(QStringLiteral("%1x%2")
-                            .arg(pdf.mediaPoints.width())
-                            .arg(pdf.mediaPoints.height())));
+    QVERIFY2(
+        qAbs(pdf.mediaPoints.width() - mediaPoints.width()) < 1 &&
+            qAbs(pdf.mediaPoints.height() - mediaPoints.height()) < 1,
+        qPrintable(
+            QStringLiteral("%1x%2").arg(pdf.mediaPoints.width()).arg(pdf.mediaPoints.height())));
 }
 
 QTEST_MAIN(tst_ReportPrinting)
