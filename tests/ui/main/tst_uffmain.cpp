@@ -4,6 +4,9 @@
 #include "RecordingDesktopShell.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/grid/BandedGridView.h"
+#include "platform/grid/FilterPanel.h"
+#include "platform/grid/GridFilterController.h"
+#include "platform/grid/GridFilterUi.h"
 #include "platform/grid/GridViewModel.h"
 #include "platform/widgets/BevelPanel.h"
 #include "platform/widgets/DateTimeEditor.h"
@@ -14,12 +17,14 @@
 #include "ui/editor/UFMFSCAD.h"
 #include "ui/main/UFFMAIN.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace pensilio;
 using pensilio::testing::ManualClock;
@@ -47,8 +52,12 @@ private Q_SLOTS:
     void printMenuOpensFromTheArrow();
     void hyperlinkOpensTheAddress();
     void groupedBySubjectEveryFooterIsEmpty();
+    void mainWindowReadAsAFillerNowAFrameNamedByItsCaption();
+    void filterPanelControlsComeRightAfterTheGridInTabOrder();
+    void commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo();
 
 private:
+    void filterBySubject(const QByteArray &subject);
     void addMemo(const QByteArray &subject, int hour);
     QString focusedSubject() const;
 
@@ -97,6 +106,16 @@ void TestUFFMAIN::addMemo(const QByteArray &subject, int hour)
     t.setFieldDateTime(m_dm1->ScadDataDataOra, WallDateTime::fromParts(2025, 12, 9, hour));
     t.setFieldText(m_dm1->ScadDataOggetto, subject);
     t.post();
+}
+
+void TestUFFMAIN::filterBySubject(const QByteArray &subject)
+{
+    grid::GridFilterController *filter = m_main->cxGrid1Filter;
+    const int column = m_main->cxGrid1DBTableView1->columns().findColumn(u"Oggetto");
+    grid::FilterDropDownEntry entry;
+    entry.kind = grid::FilterDropDownEntry::Kind::Value;
+    entry.value = grid::FilterValue::text(subject);
+    filter->chooseDropDownEntry(column, entry);
 }
 
 QString TestUFFMAIN::focusedSubject() const
@@ -363,6 +382,62 @@ void TestUFFMAIN::groupedBySubjectEveryFooterIsEmpty()
     }
     QCOMPARE(rows.join(QLatin1Char(',')),
              QStringLiteral("Oggetto : A,memo,memo,footer[],Oggetto : B,memo,footer[]"));
+}
+
+void TestUFFMAIN::mainWindowReadAsAFillerNowAFrameNamedByItsCaption()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_main.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name),
+             QStringLiteral("PENSILIO - Memo (Versione freeware 1.0)"));
+}
+
+void TestUFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    filterBySubject("A");
+    filterBySubject("B"); // a second filter in the history shows the history button
+    grid::FilterPanel *panel = m_main->cxGrid1FilterUi->panel(m_main->cxGrid1);
+    QTRY_VERIFY(panel->isVisible());
+    QVERIFY(panel->historyButton()->isVisible());
+    QStringList order;
+    QWidget *w = m_main->cxGrid1;
+    for (int i = 0; i < 6; ++i) {
+        order << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                             : w->objectName());
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+            w = w->nextInFocusChain();
+    }
+    QCOMPARE(order.join(QLatin1Char(',')),
+             QStringLiteral("cxGrid1,QToolButton,QCheckBox,QToolButton,QPushButton,BBInserisci"));
+}
+
+void TestUFFMAIN::commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    addMemo("B", 11);
+    grid::GridViewModel *view = m_main->cxGrid1DBTableView1;
+    QVERIFY(view->groupByColumn(view->columns().findColumn(u"Oggetto")));
+    view->setFocusedRow(2); // "Oggetto : B", collapsed
+    QCOMPARE(view->rowAt(view->focusedRow()).kind, grid::RowKind::Group);
+    const memdata::RowId memo = m_dm1->ScadData.currentRow();
+    QCOMPARE(m_dm1->ScadData.text(memo, m_dm1->ScadDataOggetto).toByteArray(), QByteArray("B"));
+    memdata::RowId edited = memdata::kNoRow;
+    m_dialog->setModalRunner([&](QDialog &) {
+        edited = m_dm1->ScadData.currentRow();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
+    QCOMPARE(edited, memo);
+    m_boxes.answers.push_back(true);
+    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    QCOMPARE(m_boxes.log.size(), 1); // Cancella still asks first
+    QCOMPARE(m_dm1->ScadData.recordCount(), 2);
+    QCOMPARE(m_dm1->ScadData.positionOf(memo), -1);
 }
 
 QTEST_MAIN(TestUFFMAIN)
