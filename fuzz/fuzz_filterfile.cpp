@@ -2,9 +2,9 @@
 // in a crash. A filter that is read must save and read back the same, and evaluate and describe.
 
 #include "platform/core/Error.h"
-#include "platform/grid/FilterDescription.h"
-#include "platform/grid/FilterFile.h"
-#include "platform/grid/FilterMatcher.h"
+#include "platform/grid/filter/FilterDescription.h"
+#include "platform/grid/filter/FilterFile.h"
+#include "platform/grid/filter/FilterMatcher.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,9 @@
 
 #include "output/OpenWithShell.h"
 #include "platform/core/DesktopShell.h"
-#include "platform/grid/BandedGridView.h"
-#include "platform/grid/HtmlViewSource.h"
+#include "platform/grid/export/HtmlViewSource.h"
+#include "platform/grid/view/BandedGridView.h"
+#include "platform/grid/view/GridExportLook.h"
 #include "platform/memdata/Table.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // "Stampa HTML (selezione)": the memo grid's view, as the user left it and with every group
 // expanded, written to "MemoLst.html" in the program's folder and handed to the desktop shell.
 
-#include "platform/grid/HtmlExport.h"
+#include "platform/grid/export/HtmlExport.h"
 
 #include <QString>
 

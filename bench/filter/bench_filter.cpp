@@ -5,8 +5,8 @@
 
 #include "bench/MemoGenerator.h"
 #include "platform/core/Clock.h"
-#include "platform/grid/FilterMatcher.h"
-#include "platform/grid/FilterTableSource.h"
+#include "platform/grid/filter/FilterMatcher.h"
+#include "platform/grid/filter/FilterTableSource.h"
 #include "platform/memdata/Table.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 
 #include "bench/MemoGenerator.h"
 #include "platform/core/Clock.h"
-#include "platform/grid/FilterDropDown.h"
-#include "platform/grid/GridFilterController.h"
-#include "platform/grid/GridViewModel.h"
+#include "platform/grid/filter/GridFilterController.h"
+#include "platform/grid/filter/ui/FilterDropDown.h"
+#include "platform/grid/model/GridViewModel.h"
 #include "platform/memdata/Table.h"
 
 #include <QApplication>

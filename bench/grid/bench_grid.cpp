@@ -7,8 +7,8 @@
 #include "bench/MemoGenerator.h"
 #include "bench/MemoTable.h"
 #include "platform/core/Clock.h"
-#include "platform/grid/BandedGridView.h"
-#include "platform/grid/GridViewModel.h"
+#include "platform/grid/model/GridViewModel.h"
+#include "platform/grid/view/BandedGridView.h"
 #include "platform/memdata/Table.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "bench/MemoGenerator.h"
 #include "bench/MemoTable.h"
 #include "platform/core/Clock.h"
-#include "platform/grid/GridViewModel.h"
-#include "platform/grid/HtmlExport.h"
-#include "platform/grid/HtmlViewSource.h"
+#include "platform/grid/export/HtmlExport.h"
+#include "platform/grid/export/HtmlViewSource.h"
+#include "platform/grid/model/GridViewModel.h"
 #include "platform/memdata/Table.h"
 
 #include <QElapsedTimer>

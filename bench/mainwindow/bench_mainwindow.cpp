@@ -6,8 +6,8 @@
 #include "bench/MemoGenerator.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxes.h"
-#include "platform/grid/BandedGridView.h"
-#include "platform/grid/GridViewModel.h"
+#include "platform/grid/model/GridViewModel.h"
+#include "platform/grid/view/BandedGridView.h"
 #include "store/UDM1.h"
 #include "ui/main/UFFMAIN.h"
 

@@ -10,7 +10,7 @@
 #include "bench/MemoTable.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Cp1252.h"
-#include "platform/grid/GridViewModel.h"
+#include "platform/grid/model/GridViewModel.h"
 #include "platform/memdata/Table.h"
 
 #include <QAbstractTableModel>

@@ -7,8 +7,8 @@
 #include "output/HtmlList.h"
 #include "output/OpenWithShell.h"
 #include "platform/core/Error.h"
-#include "platform/grid/BandedGridView.h"
-#include "platform/grid/HtmlViewSource.h"
+#include "platform/grid/export/HtmlViewSource.h"
+#include "platform/grid/view/BandedGridView.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ui/main/MemoGrid.h"
 
-#include "platform/grid/GridSummaries.h"
-#include "platform/grid/GridViewModel.h"
+#include "platform/grid/model/GridSummaries.h"
+#include "platform/grid/model/GridViewModel.h"
 
 namespace pensilio {
 

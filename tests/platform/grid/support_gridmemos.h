@@ -2,8 +2,8 @@
 // A small memo table and the memo grid's column set, for the grid's tests.
 
 #include "ManualClock.h"
-#include "platform/grid/GridColumns.h"
-#include "platform/grid/GridViewModel.h"
+#include "platform/grid/model/GridColumns.h"
+#include "platform/grid/model/GridViewModel.h"
 #include "platform/memdata/Table.h"
 
 #include <QStringList>
