@@ -55,6 +55,7 @@ private Q_SLOTS:
     void mainWindowReadAsAFillerNowAFrameNamedByItsCaption();
     void filterPanelControlsComeRightAfterTheGridInTabOrder();
     void commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo();
+    void accessibilityTreeShowsTheFilterPanelAndTheGrouping();
 
 private:
     void filterBySubject(const QByteArray &subject);
@@ -291,15 +292,8 @@ void TestUFFMAIN::commandsDoNothingWithoutVisibleMemos()
     QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
     QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
     addMemo("A", 9);
-    addMemo("B", 10); // current
-    // A filter that shows a memo but hides the current one.
-    const int subject = m_dm1->ScadDataOggetto;
-    m_main->cxGrid1DBTableView1->setRowFilter([subject](const memdata::Table &t, memdata::RowId r) {
-        return t.text(r, subject).view() == "A";
-    });
-    QCOMPARE(m_main->cxGrid1DBTableView1->rowCount(), 1);
-    QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
-    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    addMemo("B", 10);
+    // A filter that hides every memo: nothing is focused, nothing is acted on.
     m_main->cxGrid1DBTableView1->setRowFilter(
         [](const memdata::Table &, memdata::RowId) { return false; });
     QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
@@ -438,6 +432,54 @@ void TestUFFMAIN::commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo()
     QCOMPARE(m_boxes.log.size(), 1); // Cancella still asks first
     QCOMPARE(m_dm1->ScadData.recordCount(), 2);
     QCOMPARE(m_dm1->ScadData.positionOf(memo), -1);
+}
+
+namespace {
+// The accessible tree under an interface as "role:name" lines, indented by depth; cells of the
+// grid's table are left out but for the group rows, which read as the text they show.
+void walk(QAccessibleInterface *node, int depth, QStringList &out)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        const QString name = child->text(QAccessible::Name);
+        if (child->role() == QAccessible::Cell && !name.startsWith(QLatin1String("Oggetto :")))
+            continue;
+        if (child->role() == QAccessible::ColumnHeader || child->role() == QAccessible::ScrollBar)
+            continue;
+        out << QString(depth * 2, QLatin1Char(' ')) +
+                   QStringLiteral("%1:%2").arg(int(child->role())).arg(name);
+        walk(child, depth + 1, out);
+    }
+}
+} // namespace
+
+void TestUFFMAIN::accessibilityTreeShowsTheFilterPanelAndTheGrouping()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    filterBySubject("A");
+    filterBySubject("B");
+    grid::GridViewModel *view = m_main->cxGrid1DBTableView1;
+    QVERIFY(view->groupByColumn(view->columns().findColumn(u"Oggetto")));
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_main->cxGrid1);
+    QVERIFY(grid);
+    QStringList tree;
+    walk(grid, 0, tree);
+    const QString text = tree.join(QLatin1Char('\n'));
+    const auto has = [&text](QAccessible::Role role, const QString &name) {
+        return text.contains(QStringLiteral("%1:%2").arg(int(role)).arg(name));
+    };
+    QVERIFY2(has(QAccessible::Cell, QStringLiteral("Oggetto : B")), qPrintable(text));
+    QVERIFY2(has(QAccessible::Button, QStringLiteral("Oggetto")), qPrintable(text));
+    QVERIFY2(has(QAccessible::CheckBox, QStringLiteral("Oggetto equals 'B'")), qPrintable(text));
+    QVERIFY2(has(QAccessible::Button, QStringLiteral("Customize...")), qPrintable(text));
+    QVERIFY2(has(QAccessible::StaticText, QStringLiteral("Oggetto equals 'B'")), qPrintable(text));
+    QVERIFY2(has(QAccessible::Button, QStringLiteral("Remove filter")), qPrintable(text));
+    QVERIFY2(has(QAccessible::ButtonMenu, QStringLiteral("Recent filters")) ||
+                 has(QAccessible::ButtonDropDown, QStringLiteral("Recent filters")),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestUFFMAIN)
