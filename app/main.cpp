@@ -5,7 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DesktopShell.h"
 #include "platform/core/ErrorText.h"
-#include "platform/core/MessageBoxes.h"
+#include "platform/widgets/QtMessageBoxes.h"
 
 int main(int argc, char **argv)
 {

@@ -3,8 +3,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace pensilio {
 
 class MessageBoxes
@@ -17,14 +15,6 @@ public:
     virtual bool askYesNo(const QString &caption, const QString &text) = 0;
     // The standard error box: error icon and an OK button.
     virtual void showError(const QString &title, const QString &text) = 0;
-};
-
-class QtMessageBoxes final : public MessageBoxes
-{
-public:
-    void showMessage(const QString &title, const QString &text) override;
-    bool askYesNo(const QString &caption, const QString &text) override;
-    void showError(const QString &title, const QString &text) override;
 };
 
 } // namespace pensilio

@@ -1,4 +1,4 @@
-#include "platform/core/MessageBoxes.h"
+#include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
