@@ -332,9 +332,11 @@ void TFFMAIN::BBCancellaClick()
 {
     if (!hasVisibleMemo())
         return;
+    // Through the grid, so that the focus goes to the row that takes the memo's place on
+    // screen, not to the table's next memo wherever the grid shows it.
     if (m_services.boxes->askYesNo(QStringLiteral("Confirm"),
                                    QStringLiteral("Confermi cancellazione nominativo ?")))
-        m_dm1.ScadData.deleteCurrent();
+        cxGrid1DBTableView1->deleteCurrent();
 }
 
 void TFFMAIN::BBEsciClick()

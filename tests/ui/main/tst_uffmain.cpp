@@ -48,6 +48,9 @@ private Q_SLOTS:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void commandsDoNothingWithoutVisibleMemos();
+    void filterHidingTheCurrentMemoLeftTheCommandsSilent();
+    void deleteHitTheWrongMemoNext_data();
+    void deleteHitTheWrongMemoNext();
     void deleteKeyInTheGridAsksNothing();
     void printMenuOpensFromTheArrow();
     void hyperlinkOpensTheAddress();
@@ -301,6 +304,92 @@ void TestUFFMAIN::commandsDoNothingWithoutVisibleMemos()
     QVERIFY(!opened);
     QVERIFY(m_boxes.log.isEmpty());
     QCOMPARE(m_dm1->ScadData.recordCount(), 2);
+}
+
+void TestUFFMAIN::filterHidingTheCurrentMemoLeftTheCommandsSilent()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    addMemo("C", 11); // current
+    filterBySubject("A");
+    // The focus, and the table's current record with it, went to the memo shown.
+    QCOMPARE(focusedSubject(), QStringLiteral("A"));
+    QCOMPARE(m_dm1->ScadData.text(m_dm1->ScadData.currentRow(), m_dm1->ScadDataOggetto).view(),
+             "A");
+    memdata::RowId edited = memdata::kNoRow;
+    m_dialog->setModalRunner([&](QDialog &) {
+        edited = m_dm1->ScadData.currentRow();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
+    QCOMPARE(edited, m_dm1->ScadData.currentRow());
+    m_boxes.answers.push_back(true);
+    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    QCOMPARE(m_boxes.log.size(), 1);
+    QCOMPARE(m_dm1->ScadData.recordCount(), 2);
+    QCOMPARE(m_main->cxGrid1DBTableView1->rowCount(), 0);
+}
+
+void TestUFFMAIN::deleteHitTheWrongMemoNext_data()
+{
+    QTest::addColumn<QString>("view");      // "note": sorted by note; "group": by subject
+    QTest::addColumn<int>("row");           // the row deleted, as shown
+    QTest::addColumn<QString>("afterOne");  // the focused memo after one delete
+    QTest::addColumn<QString>("afterTwo");  // and after a second
+    // Memos in date order: MEZZANOTTE(note z), ALFA(b), ALFA(d), BETA(a), SENZA(c).
+    // Sorted by note: BETA, ALFA(b), SENZA, ALFA(d), MEZZANOTTE.
+    QTest::newRow("sorted, middle row") << "note" << 2 << "ALFA d" << "MEZZANOTTE z";
+    QTest::newRow("sorted, last row") << "note" << 4 << "ALFA d" << "SENZA c";
+    // Grouped and expanded: ALFA(b, d), BETA(a), MEZZANOTTE(z), SENZA(c), each with a footer.
+    // Once a group is gone, the next group's row stands in its place.
+    QTest::newRow("grouped, first of its group") << "group" << 1 << "ALFA d" << "Oggetto : BETA";
+    QTest::newRow("grouped, last of its group") << "group" << 2 << "ALFA b" << "Oggetto : BETA";
+}
+
+void TestUFFMAIN::deleteHitTheWrongMemoNext()
+{
+    QFETCH(QString, view);
+    QFETCH(int, row);
+    QFETCH(QString, afterOne);
+    QFETCH(QString, afterTwo);
+    const std::pair<const char *, const char *> memos[] = {
+        {"MEZZANOTTE", "z"}, {"ALFA", "b"}, {"ALFA", "d"}, {"BETA", "a"}, {"SENZA", "c"}};
+    int hour = 8;
+    for (const auto &[subject, note] : memos) {
+        addMemo(subject, hour++);
+        memdata::Table &t = m_dm1->ScadData;
+        t.edit();
+        t.setFieldText(m_dm1->ScadDatanote, QByteArray(note));
+        t.post();
+    }
+    grid::GridViewModel *grid = m_main->cxGrid1DBTableView1;
+    if (view == u"note") {
+        grid->setSortKeys({{grid->columns().findColumn(u"Note"), Qt::AscendingOrder}});
+    } else {
+        QVERIFY(grid->groupByColumn(grid->columns().findColumn(u"Oggetto")));
+        grid->expandAll();
+    }
+    const auto focused = [this, grid] {
+        const memdata::Table &t = m_dm1->ScadData;
+        if (grid->focusedRow() < 0)
+            return QStringLiteral("<none>");
+        const grid::GridRow r = grid->rowAt(grid->focusedRow());
+        if (r.kind == grid::RowKind::Group)
+            return grid->groupRowText(grid->focusedRow());
+        if (r.kind != grid::RowKind::Data || r.row != t.currentRow())
+            return QStringLiteral("<focus is not the current memo>");
+        return QString::fromLatin1(t.text(r.row, m_dm1->ScadDataOggetto).toByteArray() + ' ' +
+                                   t.text(r.row, m_dm1->ScadDatanote).toByteArray());
+    };
+    grid->setFocusedRow(row);
+    m_main->cxGrid1->setFocus();
+    QTest::keyClick(m_main->cxGrid1, Qt::Key_Delete);
+    QCOMPARE(focused(), afterOne);
+    // A second delete takes the memo now in sight: here through "Cancella".
+    m_boxes.answers.push_back(true);
+    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    QCOMPARE(m_dm1->ScadData.recordCount(), 3);
+    QCOMPARE(focused(), afterTwo);
 }
 
 void TestUFFMAIN::deleteKeyInTheGridAsksNothing()
