@@ -46,7 +46,7 @@ void GridViewModel::setColumns(GridColumnSet columns)
         m_groupColumn = -1;
     Q_EMIT columnsChanged();
     if (groupedBefore != m_groupColumn ||
-        (!sameBindings && (!m_sortKeys.empty() || m_groupColumn >= 0 || !m_identity)))
+        (!sameBindings && (!m_sortKeys.empty() || m_groupColumn >= 0 || !m_list.isIdentity())))
         rebuild();
 }
 
@@ -67,7 +67,7 @@ void GridViewModel::setOptions(const GridViewOptions &options)
     const bool footersChanged = options.groupFooters != m_options.groupFooters;
     m_options = options;
     if (footersChanged) {
-        m_groups.setFooterMode(m_options.groupFooters);
+        m_list.setFooterMode(m_options.groupFooters);
         if (m_groupColumn >= 0) {
             m_focus = -1;
             Q_EMIT rowsReset();
@@ -91,52 +91,22 @@ void GridViewModel::setStyles(GridViewStyles styles)
 
 int GridViewModel::rowCount() const
 {
-    if (!m_table || !m_table->isOpen())
-        return 0;
-    if (m_identity)
-        return m_table->recordCount();
-    return m_groupColumn >= 0 ? m_groups.visibleCount() : static_cast<int>(m_rows.size());
+    return m_list.count();
 }
 
 GridRow GridViewModel::rowAt(int index) const
 {
-    GridRow r;
-    if (m_identity) {
-        r.row = m_table->rowAt(index);
-    } else if (m_groupColumn < 0) {
-        r.row = m_rows[static_cast<size_t>(index)];
-    } else {
-        const GroupIndex::Slot slot = m_groups.slotAt(index);
-        r.group = slot.group;
-        switch (slot.kind) {
-        case GroupIndex::SlotKind::Group:
-            r.kind = RowKind::Group;
-            break;
-        case GroupIndex::SlotKind::Footer:
-            r.kind = RowKind::GroupFooter;
-            break;
-        case GroupIndex::SlotKind::Data:
-            r.row = m_rows[slot.position];
-            r.level = 1;
-            break;
-        }
-    }
-    return r;
-}
-
-int GridViewModel::visibleIndexOfPosition(size_t position) const
-{
-    return m_groupColumn >= 0 ? m_groups.visibleIndexOf(position) : static_cast<int>(position);
+    return m_list.at(index);
 }
 
 int GridViewModel::indexOfRow(RowId row) const
 {
     if (!m_table || !m_table->isOpen())
         return -1;
-    if (m_identity)
+    if (m_list.isIdentity())
         return m_table->positionOf(row);
-    const int position = findIndex(row, m_focusHint);
-    return position < 0 ? -1 : visibleIndexOfPosition(size_t(position));
+    const int position = m_list.find(row, m_focusHint);
+    return position < 0 ? -1 : m_list.visibleIndexOfPosition(size_t(position));
 }
 
 QByteArray GridViewModel::cellBytes(int index, int column) const
@@ -155,7 +125,7 @@ QString GridViewModel::cellText(int index, int column) const
 
 size_t GridViewModel::memoryBytes() const
 {
-    return sizeof(*this) + m_rows.capacity() * sizeof(RowId) + m_groups.memoryBytes();
+    return sizeof(*this) + m_list.memoryBytes();
 }
 
 void GridViewModel::setSortKeys(std::vector<SortKey> keys)
@@ -178,102 +148,34 @@ void GridViewModel::setRowFilter(RowFilter filter)
     adoptNearestShown();
 }
 
-RowKeyCompare GridViewModel::comparator() const
+GridRowList::Ordering GridViewModel::ordering() const
 {
-    std::vector<RowKeyCompare::FieldKey> keys;
-    if (m_groupColumn >= 0)
-        keys.push_back({m_columns.fieldOf(m_groupColumn), m_groupOrder == Qt::DescendingOrder});
+    GridRowList::Ordering o;
+    if (m_groupColumn >= 0) {
+        o.groupField = m_columns.fieldOf(m_groupColumn);
+        o.groupDescending = m_groupOrder == Qt::DescendingOrder;
+    }
     for (const SortKey &k : m_sortKeys)
-        keys.push_back({m_columns.fieldOf(k.column), k.order == Qt::DescendingOrder});
-    return RowKeyCompare(*m_table, std::move(keys));
-}
-
-bool GridViewModel::passes(RowId row) const
-{
-    return !m_filter || m_filter(*m_table, row);
+        o.sortKeys.push_back({m_columns.fieldOf(k.column), k.order == Qt::DescendingOrder});
+    return o;
 }
 
 void GridViewModel::rebuild()
 {
-    // Groups keep their expanded flags across a new order or filter; they are remembered by a
-    // row of each, whose value finds the group again.
-    std::vector<RowId> expanded;
-    const int focusedGroup = groupOfRow(m_focus);
+    const int focusedGroup = m_list.groupOfRow(m_focus);
     const RowId focusedGroupRow =
-        focusedGroup >= 0 ? m_rows[m_groups.group(focusedGroup).start] : memdata::kNoRow;
-    for (int g = 0; g < m_groups.groupCount(); ++g) {
-        if (m_groups.group(g).expanded && m_groups.group(g).start < m_rows.size())
-            expanded.push_back(m_rows[m_groups.group(g).start]);
-    }
-    m_identity = m_sortKeys.empty() && !m_filter && m_groupColumn < 0;
-    m_rows.clear();
-    m_groups.clear();
-    if (m_identity || !m_table || !m_table->isOpen()) {
-        m_rows.shrink_to_fit();
-    } else {
-        const std::vector<RowId> &order = m_table->order();
-        if (m_filter) {
-            for (RowId row : order) {
-                if (passes(row))
-                    m_rows.push_back(row);
-            }
-        } else {
-            m_rows = order;
-        }
-        std::vector<RowKeyCompare::FieldKey> keys;
-        for (const SortKey &k : m_sortKeys)
-            keys.push_back({m_columns.fieldOf(k.column), k.order == Qt::DescendingOrder});
-        sortRows(m_rows, RowKeyCompare(*m_table, std::move(keys)));
-        if (m_groupColumn >= 0) {
-            buildGroups(m_rows);
-            const RowKeyCompare byGroup(*m_table, {{m_columns.fieldOf(m_groupColumn),
-                                                    m_groupOrder == Qt::DescendingOrder}});
-            std::vector<GroupEntry> groups;
-            for (int g = 0; g < m_groups.groupCount(); ++g)
-                groups.push_back(m_groups.group(g));
-            for (RowId row : expanded) {
-                const auto it =
-                    std::partition_point(groups.begin(), groups.end(), [&](const GroupEntry &e) {
-                        return byGroup.compare(m_rows[e.start], row) < 0;
-                    });
-                if (it != groups.end() && byGroup.compare(m_rows[it->start], row) == 0)
-                    it->expanded = true;
-            }
-            m_groups.assign(std::move(groups));
-        }
-    }
+        focusedGroup >= 0 ? m_list.firstRowOfGroup(focusedGroup) : memdata::kNoRow;
+    m_list.rebuild(m_table, ordering(), m_filter);
     m_focus = -1;
     m_focusHint = -1;
     // A focused group row stays focused when its group is still there.
-    if (focusedGroupRow != memdata::kNoRow && m_groupColumn >= 0) {
-        const int position = findIndex(focusedGroupRow, -1);
+    if (focusedGroupRow != memdata::kNoRow && m_list.isGrouped()) {
+        const int position = m_list.find(focusedGroupRow, -1);
         if (position >= 0)
-            m_focus = m_groups.groupRowIndex(m_groups.groupAt(size_t(position)));
+            m_focus = m_list.groups().groupRowIndex(m_list.groups().groupAt(size_t(position)));
     }
     Q_EMIT rowsReset();
     syncFocusFromTable();
-}
-
-void GridViewModel::buildGroups(std::vector<RowId> &rows)
-{
-    // A stable sort by the group value alone keeps the sort list's order inside each group; a
-    // column of few values (subjects) sorts in one counting pass, so this stays near linear.
-    const int field = m_columns.fieldOf(m_groupColumn);
-    const RowKeyCompare byGroup(*m_table, {{field, m_groupOrder == Qt::DescendingOrder}});
-    sortRows(rows, byGroup);
-    std::vector<GroupEntry> groups;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i == 0 || byGroup.compare(rows[i - 1], rows[i]) != 0)
-            groups.push_back({quint32(i), 0, 0, false});
-        ++groups.back().count;
-    }
-    m_groups.assign(std::move(groups));
-}
-
-bool GridViewModel::sameGroup(RowId a, RowId b) const
-{
-    const RowKeyCompare byGroup(*m_table, {{m_columns.fieldOf(m_groupColumn), false}});
-    return byGroup.compare(a, b) == 0;
 }
 
 bool GridViewModel::canGroupBy(int column) const
@@ -292,7 +194,7 @@ bool GridViewModel::groupByColumn(int column)
         m_columns.setColumnGroupIndex(m_groupColumn, -1);
     m_groupColumn = column;
     m_groupOrder = Qt::AscendingOrder;
-    m_groups.clear();
+    m_list.forgetGroups();
     m_columns.setColumnGroupIndex(column, 0);
     Q_EMIT columnsChanged();
     rebuild();
@@ -306,7 +208,7 @@ void GridViewModel::ungroup()
         return;
     m_columns.setColumnGroupIndex(m_groupColumn, -1);
     m_groupColumn = -1;
-    m_groups.clear();
+    m_list.forgetGroups();
     Q_EMIT columnsChanged();
     rebuild();
     Q_EMIT groupingChanged();
@@ -327,25 +229,17 @@ void GridViewModel::reverseGroupOrder()
     setGroupOrder(m_groupOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-int GridViewModel::groupOfRow(int index) const
-{
-    if (m_groupColumn < 0 || m_identity || index < 0 || index >= m_groups.visibleCount())
-        return -1;
-    const GroupIndex::Slot slot = m_groups.slotAt(index);
-    return slot.kind == GroupIndex::SlotKind::Group ? slot.group : -1;
-}
-
 bool GridViewModel::isGroupExpanded(int index) const
 {
-    const int g = groupOfRow(index);
-    return g >= 0 && m_groups.group(g).expanded;
+    const int g = m_list.groupOfRow(index);
+    return g >= 0 && m_list.groups().group(g).expanded;
 }
 
 void GridViewModel::expandGroup(int index, Recursion recursion)
 {
     // One level of grouping: a group's subgroups are its own rows, so both kinds agree.
     Q_UNUSED(recursion)
-    const int g = groupOfRow(index);
+    const int g = m_list.groupOfRow(index);
     if (g >= 0)
         changeExpansion(g, true);
 }
@@ -353,20 +247,21 @@ void GridViewModel::expandGroup(int index, Recursion recursion)
 void GridViewModel::collapseGroup(int index, Recursion recursion)
 {
     Q_UNUSED(recursion)
-    const int g = groupOfRow(index);
+    const int g = m_list.groupOfRow(index);
     if (g >= 0)
         changeExpansion(g, false);
 }
 
 void GridViewModel::changeExpansion(int g, bool expanded)
 {
-    const GroupEntry &e = m_groups.group(g);
+    const GroupIndex &groups = m_list.groups();
+    const GroupEntry &e = groups.group(g);
     if (e.expanded == expanded)
         return;
     const int first = int(e.firstVisible) + 1;
-    const int before = m_groups.visibleRows(g);
-    m_groups.setExpanded(g, expanded);
-    const int count = std::abs(m_groups.visibleRows(g) - before);
+    const int before = groups.visibleRows(g);
+    m_list.setGroupExpanded(g, expanded);
+    const int count = std::abs(groups.visibleRows(g) - before);
     if (expanded) {
         if (m_focus >= first)
             m_focus += count;
@@ -398,9 +293,9 @@ void GridViewModel::setAllExpanded(bool expanded)
 {
     if (m_groupColumn < 0)
         return;
-    const int focusedGroup = groupOfRow(m_focus);
-    m_groups.setAllExpanded(expanded);
-    m_focus = focusedGroup >= 0 ? m_groups.groupRowIndex(focusedGroup) : -1;
+    const int focusedGroup = m_list.groupOfRow(m_focus);
+    m_list.setAllExpanded(expanded);
+    m_focus = focusedGroup >= 0 ? m_list.groups().groupRowIndex(focusedGroup) : -1;
     Q_EMIT rowsReset();
     syncFocusFromTable();
 }
@@ -409,14 +304,13 @@ QByteArray GridViewModel::groupValueText(int index) const
 {
     if (m_groupColumn < 0 || index < 0 || index >= rowCount())
         return {};
-    const GroupIndex::Slot slot = m_groups.slotAt(index);
-    const RowId row = m_rows[m_groups.group(slot.group).start];
+    const RowId row = m_list.firstRowOfGroup(m_list.groups().slotAt(index).group);
     return m_table->displayText(row, m_columns.fieldOf(m_groupColumn));
 }
 
 QString GridViewModel::groupRowText(int index) const
 {
-    if (groupOfRow(index) < 0)
+    if (m_list.groupOfRow(index) < 0)
         return {};
     return m_columns.caption(m_groupColumn) + QStringLiteral(" : ") +
            cp1252::toUnicode(groupValueText(index));
@@ -426,113 +320,32 @@ QString GridViewModel::groupFooterText(int index, int column) const
 {
     if (m_groupColumn < 0 || index < 0 || index >= rowCount())
         return {};
-    const GroupIndex::Slot slot = m_groups.slotAt(index);
+    const GroupIndex &groups = m_list.groups();
+    const GroupIndex::Slot slot = groups.slotAt(index);
     for (const SummaryItem &item : m_summaries.footerItemsFor(m_groupColumn)) {
         if (item.column == column && item.kind == SummaryKind::Count)
-            return formatSummary(m_groups.group(slot.group).count, item.format);
+            return formatSummary(groups.group(slot.group).count, item.format);
     }
     return {};
-}
-
-size_t GridViewModel::insertionIndex(RowId row, int tablePosition) const
-{
-    const RowKeyCompare compare = comparator();
-    const auto it = std::partition_point(
-        m_rows.begin(), m_rows.end(), [&compare, this, row, tablePosition](RowId e) {
-            // A removed row has no table position any more, but it is where the search ends.
-            if (e == row)
-                return false;
-            const int c = compare.compare(e, row);
-            return c < 0 || (c == 0 && m_table->positionOf(e) < tablePosition);
-        });
-    return static_cast<size_t>(it - m_rows.begin());
-}
-
-int GridViewModel::findIndex(RowId row, int hint) const
-{
-    if (hint >= 0 && static_cast<size_t>(hint) < m_rows.size() && m_rows[size_t(hint)] == row)
-        return hint;
-    // Without an open table no row is shown: a view being detached at the program's end
-    // must not look rows up in a table it no longer has.
-    if (!m_table || !m_table->isOpen())
-        return -1;
-    const int position = m_table->positionOf(row);
-    if (position < 0 || !passes(row))
-        return -1;
-    const size_t i = insertionIndex(row, position);
-    if (i < m_rows.size() && m_rows[i] == row)
-        return static_cast<int>(i);
-    const auto it = std::find(m_rows.begin(), m_rows.end(), row);
-    return it == m_rows.end() ? -1 : static_cast<int>(it - m_rows.begin());
 }
 
 void GridViewModel::tableReset()
 {
     // The rows remembered for the expanded groups may be gone with a reload: groups start
     // collapsed again, as new groups do.
-    m_groups.clear();
+    m_list.forgetGroups();
     rebuild();
-}
-
-void GridViewModel::insertEntry(size_t at, RowId row)
-{
-    // Grow by an eighth, not by doubling, so a million rows never carry a million spare slots.
-    if (m_rows.size() == m_rows.capacity())
-        m_rows.reserve(m_rows.size() + m_rows.size() / 8 + 64);
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), row);
-}
-
-std::pair<int, int> GridViewModel::placeRow(size_t at, RowId row)
-{
-    if (m_groupColumn < 0) {
-        insertEntry(at, row);
-        return {static_cast<int>(at), 1};
-    }
-    // The row joins the group of a neighbour with its value, or starts a group of its own
-    // there; the index is ordered by the group value first, so only the neighbours can match.
-    int g = m_groups.groupAt(at);
-    if (g < 0 || m_groups.group(g).start != at)
-        ++g;
-    int target = g;
-    bool newGroup = true;
-    if (g > 0 && sameGroup(m_rows[at - 1], row)) {
-        target = g - 1;
-        newGroup = false;
-    } else if (g < m_groups.groupCount() && sameGroup(m_rows[at], row)) {
-        newGroup = false;
-    }
-    insertEntry(at, row);
-    m_groups.insertRow(at, target, newGroup);
-    if (newGroup)
-        return {m_groups.groupRowIndex(target), m_groups.visibleRows(target)};
-    const int index = m_groups.visibleIndexOf(at);
-    return {index, index < 0 ? 0 : 1};
-}
-
-std::pair<int, int> GridViewModel::unplaceRow(size_t at)
-{
-    std::pair<int, int> gone{static_cast<int>(at), 1};
-    if (m_groupColumn >= 0) {
-        const int g = m_groups.groupAt(at);
-        if (m_groups.group(g).count == 1)
-            gone = {m_groups.groupRowIndex(g), m_groups.visibleRows(g)};
-        else
-            gone = {m_groups.visibleIndexOf(at), m_groups.group(g).expanded ? 1 : 0};
-        m_groups.removeRow(at);
-    }
-    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at));
-    return gone;
 }
 
 void GridViewModel::rowInserted(int position)
 {
     std::pair<int, int> added{position, 1};
-    if (!m_identity) {
+    if (!m_list.isIdentity()) {
         const RowId row = m_table->rowAt(position);
-        if (!passes(row))
+        if (!m_list.passes(row))
             return;
-        const size_t at = insertionIndex(row, position);
-        added = placeRow(at, row);
+        const size_t at = m_list.insertionIndex(row, position);
+        added = m_list.place(at, row);
         m_focusHint = static_cast<int>(at);
     } else {
         m_focusHint = position;
@@ -560,17 +373,11 @@ void GridViewModel::removeVisible(std::pair<int, int> gone)
 void GridViewModel::rowRemoved(int position, RowId row)
 {
     std::pair<int, int> gone{position, 1};
-    if (!m_identity) {
-        // The removed row no longer has a table position; it sat where rows at or after its old
-        // position now begin, so the same search finds it.
-        size_t at = insertionIndex(row, position);
-        if (at >= m_rows.size() || m_rows[at] != row) {
-            const auto it = std::find(m_rows.begin(), m_rows.end(), row);
-            if (it == m_rows.end())
-                return;
-            at = static_cast<size_t>(it - m_rows.begin());
-        }
-        gone = unplaceRow(at);
+    if (!m_list.isIdentity()) {
+        const int at = m_list.findRemoved(row, position);
+        if (at < 0)
+            return;
+        gone = m_list.unplace(size_t(at));
     }
     m_focusHint = -1;
     removeVisible(gone);
@@ -578,7 +385,7 @@ void GridViewModel::rowRemoved(int position, RowId row)
 
 void GridViewModel::rowChanged(int oldPosition, int newPosition)
 {
-    if (m_identity) {
+    if (m_list.isIdentity()) {
         m_focusHint = newPosition;
         if (oldPosition == newPosition) {
             Q_EMIT rowChangedAt(newPosition);
@@ -592,18 +399,18 @@ void GridViewModel::rowChanged(int oldPosition, int newPosition)
     }
     // The row's old values are gone, so its old place is found by its id.
     const RowId row = m_table->rowAt(newPosition);
-    const auto it = std::find(m_rows.begin(), m_rows.end(), row);
+    const int found = m_list.indexPositionOf(row);
     std::pair<int, int> gone{-1, 0};
     std::pair<int, int> added{-1, 0};
-    size_t oldAt = m_rows.size();
-    size_t newAt = m_rows.size();
-    if (it != m_rows.end()) {
-        oldAt = static_cast<size_t>(it - m_rows.begin());
-        gone = unplaceRow(oldAt);
+    size_t oldAt = m_list.indexSize();
+    size_t newAt = m_list.indexSize();
+    if (found >= 0) {
+        oldAt = size_t(found);
+        gone = m_list.unplace(oldAt);
     }
-    if (passes(row)) {
-        newAt = insertionIndex(row, newPosition);
-        added = placeRow(newAt, row);
+    if (m_list.passes(row)) {
+        newAt = m_list.insertionIndex(row, newPosition);
+        added = m_list.place(newAt, row);
     }
     m_focusHint = static_cast<int>(newAt);
     if (gone.second > 0 && gone == added && oldAt == newAt) {
@@ -639,18 +446,20 @@ void GridViewModel::syncFocusFromTable()
     if (m_table && m_table->isOpen()) {
         const RowId row = m_table->currentRow();
         if (row != memdata::kNoRow)
-            index = m_identity ? m_table->currentPosition() : findIndex(row, m_focusHint);
-        if (index >= 0 && m_groupColumn >= 0) {
+            index =
+                m_list.isIdentity() ? m_table->currentPosition() : m_list.find(row, m_focusHint);
+        if (index >= 0 && m_list.isGrouped()) {
             // A record inside a collapsed group shows as its group row; a focused group row
             // stays focused while the current record lies in its group.
+            const GroupIndex &groups = m_list.groups();
             const size_t position = size_t(index);
-            const int g = m_groups.groupAt(position);
-            if (m_focus >= 0 && m_focus < rowCount() && groupOfRow(m_focus) == g)
+            const int g = groups.groupAt(position);
+            if (m_focus >= 0 && m_focus < rowCount() && m_list.groupOfRow(m_focus) == g)
                 index = m_focus;
-            else if (m_groups.group(g).expanded)
-                index = m_groups.visibleIndexOf(position);
+            else if (groups.group(g).expanded)
+                index = groups.visibleIndexOf(position);
             else
-                index = m_groups.groupRowIndex(g);
+                index = groups.groupRowIndex(g);
         }
         if (index < 0 && row != memdata::kNoRow)
             queueAdoptNearestShown();
@@ -725,7 +534,7 @@ void GridViewModel::setFocusedRow(int index)
     const int position = m_table->positionOf(target.row);
     if (position < 0)
         return;
-    m_focusHint = m_identity ? position : findIndex(target.row, index);
+    m_focusHint = m_list.isIdentity() ? position : m_list.find(target.row, index);
     if (position != m_table->currentPosition()) {
         m_table->setCurrentPosition(position);
     } else if (m_groupColumn >= 0) {
@@ -741,19 +550,19 @@ void GridViewModel::focusGroupRow(int g)
 {
     // A focused group row makes a record of its group current, its first unless the current
     // one lies in it already, so the commands that act on the current record see the group.
-    RowId first = m_rows[m_groups.group(g).start];
+    RowId first = m_list.firstRowOfGroup(g);
     if (m_table->state() != memdata::TableState::Browse) {
         m_table->refresh();
-        const int position = findIndex(first, -1);
+        const int position = m_list.find(first, -1);
         if (position < 0)
             return;
-        g = m_groups.groupAt(size_t(position));
-        first = m_rows[m_groups.group(g).start];
+        g = m_list.groups().groupAt(size_t(position));
+        first = m_list.firstRowOfGroup(g);
     }
-    setFocus(m_groups.groupRowIndex(g));
+    setFocus(m_list.groups().groupRowIndex(g));
     const RowId current = m_table->currentRow();
-    const int at = current == memdata::kNoRow ? -1 : findIndex(current, -1);
-    if (at < 0 || m_groups.groupAt(size_t(at)) != g)
+    const int at = current == memdata::kNoRow ? -1 : m_list.find(current, -1);
+    if (at < 0 || m_list.groups().groupAt(size_t(at)) != g)
         m_table->setCurrentPosition(m_table->positionOf(first));
 }
 

@@ -7,8 +7,8 @@
 
 #include "platform/grid/model/GridColumns.h"
 #include "platform/grid/model/GridOptions.h"
+#include "platform/grid/model/GridRowList.h"
 #include "platform/grid/model/GridSummaries.h"
-#include "platform/grid/model/GroupIndex.h"
 #include "platform/grid/model/RowOrder.h"
 #include "platform/memdata/Table.h"
 
@@ -17,21 +17,6 @@
 #include <vector>
 
 namespace pensilio::grid {
-
-enum class RowKind : quint8
-{
-    Data,
-    Group,
-    GroupFooter
-};
-
-struct GridRow
-{
-    RowKind kind = RowKind::Data;
-    memdata::RowId row = memdata::kNoRow; // the table row of a data row
-    int group = -1;                       // the group of a group row, footer or data row
-    int level = 0; // a group row's or footer's grouping level; a data row's number of groups
-};
 
 enum class Recursion
 {
@@ -69,13 +54,14 @@ public:
     const QString &keyFieldName() const { return m_keyFieldName; }
 
     // The visible rows.
+    const GridRowList &rowList() const { return m_list; }
     int rowCount() const;
     GridRow rowAt(int index) const;
     int indexOfRow(memdata::RowId row) const; // -1 when not shown
     QString cellText(int index, int column) const;
     QByteArray cellBytes(int index, int column) const; // Windows-1252
     // True while the rows are an index of their own rather than the table's order.
-    bool isMaterialised() const { return !m_identity; }
+    bool isMaterialised() const { return !m_list.isIdentity(); }
     size_t memoryBytes() const;
 
     // Sorting and filtering; each rebuilds the index once.
@@ -95,7 +81,7 @@ public:
     Qt::SortOrder groupOrder() const { return m_groupOrder; }
     void setGroupOrder(Qt::SortOrder order);
     void reverseGroupOrder();
-    int groupCount() const { return m_groups.groupCount(); }
+    int groupCount() const { return m_list.groups().groupCount(); }
 
     // Group rows by visible index; calls on other rows do nothing.
     bool isGroupExpanded(int index) const;
@@ -144,17 +130,11 @@ Q_SIGNALS:
 
 private:
     void rebuild();
-    void buildGroups(std::vector<memdata::RowId> &rows);
-    bool sameGroup(memdata::RowId a, memdata::RowId b) const;
-    // Places a new row of the index, returning the visible rows it adds (first, count).
-    std::pair<int, int> placeRow(size_t at, memdata::RowId row);
-    std::pair<int, int> unplaceRow(size_t at);
-    void removeVisible(std::pair<int, int> gone);
+    GridRowList::Ordering ordering() const;
     void focusGroupRow(int group);
     void changeExpansion(int group, bool expanded);
     void setAllExpanded(bool expanded);
-    int visibleIndexOfPosition(size_t position) const;
-    int groupOfRow(int index) const;
+    void removeVisible(std::pair<int, int> gone);
     void syncFocusFromTable();
     // A current record the view does not show (a filter hides it) gives way to the nearest
     // shown one, so that the focused row, and what the commands act on, is always in sight.
@@ -163,13 +143,6 @@ private:
     memdata::RowId nearestShown(memdata::RowId row) const;
     memdata::RowId neighbourInGroup(int index) const;
     void setFocus(int index);
-    RowKeyCompare comparator() const;
-    bool passes(memdata::RowId row) const;
-    // Where a row at this table position belongs in the index (before the first row that
-    // sorts after it, ties ordered by table position).
-    size_t insertionIndex(memdata::RowId row, int tablePosition) const;
-    int findIndex(memdata::RowId row, int hint) const;
-    void insertEntry(size_t at, memdata::RowId row);
 
     memdata::Table *m_table = nullptr;
     GridColumnSet m_columns;
@@ -181,16 +154,9 @@ private:
     std::vector<SortKey> m_sortKeys;
     RowFilter m_filter;
 
-    // With no sorting, filtering or grouping the rows are the table's own order and nothing is
-    // copied; otherwise each entry is a RowId, ordered by the group value, the sort list and
-    // table position. Grouping keeps its groups as runs of this index, so a data row still
-    // costs four bytes and the visible list (group rows, data rows, footers) is decoded on
-    // demand by rowAt().
-    bool m_identity = true;
-    std::vector<memdata::RowId> m_rows;
     int m_groupColumn = -1;
     Qt::SortOrder m_groupOrder = Qt::AscendingOrder;
-    GroupIndex m_groups;
+    GridRowList m_list;
 
     int m_focus = -1;
     // While a delete places the focus itself, the table's own choice of a next record is not
