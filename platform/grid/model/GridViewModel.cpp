@@ -498,13 +498,14 @@ void GridViewModel::adoptNearestShown()
 RowId GridViewModel::nearestShown(RowId row) const
 {
     // Where the hidden row would stand among the shown ones: the one after it, or the last.
-    if (m_identity || m_rows.empty())
+    const size_t size = m_list.indexSize();
+    if (m_list.isIdentity() || size == 0)
         return memdata::kNoRow;
     const int position = m_table->positionOf(row);
     if (position < 0)
         return memdata::kNoRow;
-    const size_t at = insertionIndex(row, position);
-    return at < m_rows.size() ? m_rows[at] : m_rows.back();
+    const size_t at = m_list.insertionIndex(row, position);
+    return m_list.rowAtPosition(at < size ? at : size - 1);
 }
 
 void GridViewModel::setFocus(int index)
