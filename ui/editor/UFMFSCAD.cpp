@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace pensilio {
 
@@ -42,8 +44,12 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, con
     label->setGeometry(geometry);
     label->setFont(pixelFont(QStringLiteral("HE_TERMINAL"), 12));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Opaque: the box shows behind the text on the panel.
+    // Opaque: the box shows behind the text on the panel. A widget without roles of its own
+    // takes its parent's background role (the dialog's button face here), and with it the
+    // matching text role, so the label names the roles its colours are set on.
     setColors(label, QColor(0x00, 0x80, 0x00), QColor(0xF4, 0xF3, 0xEA));
+    label->setBackgroundRole(QPalette::Window);
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
@@ -80,7 +86,9 @@ TFMFSCAD::TFMFSCAD(TDM1 &dm1, const Services &services, QWidget *parent)
     Panel2->setInnerBevel(BevelPanel::Bevel::Lowered, 1);
     Panel2->setBorderWidth(2);
     Panel2->setColorRole(QPalette::Light);
-    Panel2->setGeometry(0, 0, 659, 322);
+    auto *client = new QVBoxLayout(this);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->addWidget(Panel2);
 
     LCognome = makeLabel(Panel2, "LCognome", QStringLiteral("Data/Ora"), QRect(8, 20, 56, 15));
     Label4 = makeLabel(Panel2, "Label4", QStringLiteral("Oggetto"), QRect(8, 54, 49, 15));
@@ -164,9 +172,26 @@ void TFMFSCAD::open(Mode mode)
 
 void TFMFSCAD::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous())
+        centreOnScreen();
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TFMFSCAD::centreOnScreen()
+{
+    // Every showing opens in the middle of the screen, wherever the main window stands; a
+    // dialog with a parent would otherwise be placed over its parent.
+    const QWidget *anchor = parentWidget() ? parentWidget()->window() : this;
+    const QScreen *screen = anchor->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // A window's position is that of its frame, so the frame is what is centred.
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
 }
 
 void TFMFSCAD::FormShow()

@@ -68,6 +68,7 @@ protected:
 
 private:
     void open(Mode mode);
+    void centreOnScreen();
     void showRecordSubject();
     // The subject edit is bound to the record: it shows each record the table starts.
     void stateChanged(memdata::TableState state) override;

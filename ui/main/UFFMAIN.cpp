@@ -3,6 +3,7 @@
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/grid/filter/GridFilterController.h"
+#include "platform/grid/filter/ui/FilterPanel.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/view/BandedGridView.h"
@@ -14,12 +15,15 @@
 #include "ui/editor/UFMFSCAD.h"
 #include "ui/main/MemoGrid.h"
 
+#include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 static void initMainWindowResources()
@@ -55,6 +59,24 @@ QBoxLayout *fill(QWidget *panel, QBoxLayout::Direction direction)
     return layout;
 }
 
+// The main window is a plain widget, which assistive technology would read as a nameless filler;
+// it is the program's frame, named by its caption.
+QAccessibleInterface *mainWindowFactory(const QString &, QObject *object)
+{
+    if (auto *window = qobject_cast<TFFMAIN *>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
+
+void installMainWindowAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(mainWindowFactory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
                         const QRect &geometry, int pixels, bool bold = false)
 {
@@ -74,10 +96,12 @@ TFFMAIN::TFFMAIN(TDM1 &dm1, const Services &services, QWidget *parent)
     : QWidget(parent), m_dm1(dm1), m_services(services)
 {
     initMainWindowResources();
+    installMainWindowAccessibility();
     setObjectName(QStringLiteral("FFMAIN"));
     setWindowIcon(QIcon(QStringLiteral(":/pensilio/icon.png")));
     setWindowTitle(QStringLiteral("  PENSILIO - Memo (Versione freeware 1.0)   "));
-    setAccessibleName(QStringLiteral("PENSILIO - Memo"));
+    // The caption's padding blanks are for the eye only.
+    setAccessibleName(windowTitle().trimmed());
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -93,12 +117,21 @@ TFFMAIN::TFFMAIN(TDM1 &dm1, const Services &services, QWidget *parent)
     layout->addWidget(Panel3, 1);
     layout->addWidget(Panel2);
 
-    // Tab goes from the grid through the five buttons; labels and the link take no focus.
-    setTabOrder(cxGrid1, BBInserisci);
-    setTabOrder(BBInserisci, BBModifica);
-    setTabOrder(BBModifica, BBCancella);
-    setTabOrder(BBCancella, BBStampa);
-    setTabOrder(BBStampa, BBEsci);
+    // Tab goes from the grid through the filter panel under its rows (while it shows) and then
+    // the five buttons; labels and the link take no focus.
+    const grid::FilterPanel *filterPanel = cxGrid1FilterUi->panel(cxGrid1);
+    const QList<QWidget *> tabOrder{cxGrid1,
+                                    filterPanel->removeButton(),
+                                    filterPanel->activeBox(),
+                                    filterPanel->historyButton(),
+                                    filterPanel->customizeButton(),
+                                    BBInserisci,
+                                    BBModifica,
+                                    BBCancella,
+                                    BBStampa,
+                                    BBEsci};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(BBInserisci, &QPushButton::clicked, this, &TFFMAIN::BBInserisciClick);
     connect(BBModifica, &QPushButton::clicked, this, &TFFMAIN::BBModificaClick);
@@ -265,11 +298,17 @@ void TFFMAIN::FormShow()
 
 bool TFFMAIN::hasVisibleMemo() const
 {
-    // The memo the commands act on is the table's current record; when a filter hides it, the
-    // user cannot see what would change, so nothing is done.
+    // The memo the commands act on is the table's current record, which the focused row shows:
+    // the memo's own row, or the row of the collapsed group it lies in. With nothing focused
+    // (a filter hides every memo) the user cannot see what would change, so nothing is done.
     const memdata::Table &table = m_dm1.ScadData;
-    return table.recordCount() > 0 && table.currentRow() != memdata::kNoRow &&
-           cxGrid1DBTableView1->indexOfRow(table.currentRow()) >= 0;
+    const grid::GridViewModel *view = cxGrid1DBTableView1;
+    const int focus = view->focusedRow();
+    if (table.recordCount() == 0 || table.currentRow() == memdata::kNoRow || focus < 0)
+        return false;
+    const grid::GridRow row = view->rowAt(focus);
+    return row.kind == grid::RowKind::Group ||
+           (row.kind == grid::RowKind::Data && row.row == table.currentRow());
 }
 
 void TFFMAIN::BBInserisciClick()
@@ -294,9 +333,11 @@ void TFFMAIN::BBCancellaClick()
 {
     if (!hasVisibleMemo())
         return;
+    // Through the grid, so that the focus goes to the row that takes the memo's place on
+    // screen, not to the table's next memo wherever the grid shows it.
     if (m_services.boxes->askYesNo(QStringLiteral("Confirm"),
                                    QStringLiteral("Confermi cancellazione nominativo ?")))
-        m_dm1.ScadData.deleteCurrent();
+        cxGrid1DBTableView1->deleteCurrent();
 }
 
 void TFFMAIN::BBEsciClick()

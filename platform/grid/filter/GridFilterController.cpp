@@ -124,7 +124,9 @@ void GridFilterController::updateColumns()
     const GridColumnSet &set = m_model->columns();
     for (int i = 0; i < set.columnCount(); ++i) {
         const GridColumn &column = set.column(i);
-        if (!column.options.filtering)
+        // A hidden column is no column to the user: a condition on it could not be seen or
+        // undone, and a value typed for it would match what the user never looks at.
+        if (!column.options.filtering || !column.visible)
             continue;
         FilterColumnType type = FilterColumnType::Text;
         if (table) {
@@ -166,6 +168,12 @@ QString GridFilterController::description() const
 
 void GridFilterController::apply(const FilterNode &root)
 {
+    // A filter emptied of every row leaves nothing behind, not even its group's operator,
+    // which later conditions would otherwise join.
+    if (root.isGroup() && root.children().empty()) {
+        clear();
+        return;
+    }
     m_criteria.setRoot(root);
     m_criteria.setActive(true);
     m_history.remember(m_criteria.root());

@@ -146,6 +146,7 @@ void GridViewModel::setRowFilter(RowFilter filter)
 {
     m_filter = std::move(filter);
     rebuild();
+    adoptNearestShown();
 }
 
 GridRowList::Ordering GridViewModel::ordering() const
@@ -361,6 +362,8 @@ void GridViewModel::removeVisible(std::pair<int, int> gone)
 {
     if (gone.second <= 0)
         return;
+    if (m_placingFocus && m_removedAt < 0)
+        m_removedAt = gone.first;
     if (m_focus >= gone.first && m_focus < gone.first + gone.second)
         m_focus = -1;
     else if (m_focus >= gone.first + gone.second)
@@ -426,7 +429,8 @@ void GridViewModel::rowChanged(int oldPosition, int newPosition)
 void GridViewModel::currentChanged(int position)
 {
     Q_UNUSED(position)
-    syncFocusFromTable();
+    if (!m_placingFocus)
+        syncFocusFromTable();
 }
 
 void GridViewModel::stateChanged(memdata::TableState state)
@@ -458,8 +462,51 @@ void GridViewModel::syncFocusFromTable()
             else
                 index = groups.groupRowIndex(g);
         }
+        if (index < 0 && row != memdata::kNoRow)
+            queueAdoptNearestShown();
     }
     setFocus(index);
+}
+
+void GridViewModel::queueAdoptNearestShown()
+{
+    // Told while the table is still telling its observers: the current record changes once
+    // they all know, not in their midst.
+    if (m_adoptQueued || m_placingFocus)
+        return;
+    m_adoptQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_adoptQueued = false;
+            adoptNearestShown();
+        },
+        Qt::QueuedConnection);
+}
+
+void GridViewModel::adoptNearestShown()
+{
+    if (!m_table || !m_table->isOpen() || m_table->state() != memdata::TableState::Browse)
+        return;
+    const RowId current = m_table->currentRow();
+    if (current == memdata::kNoRow || rowCount() == 0 || indexOfRow(current) >= 0)
+        return;
+    const RowId target = nearestShown(current);
+    if (target != memdata::kNoRow)
+        m_table->setCurrentPosition(m_table->positionOf(target));
+}
+
+RowId GridViewModel::nearestShown(RowId row) const
+{
+    // Where the hidden row would stand among the shown ones: the one after it, or the last.
+    const size_t size = m_list.indexSize();
+    if (m_list.isIdentity() || size == 0)
+        return memdata::kNoRow;
+    const int position = m_table->positionOf(row);
+    if (position < 0)
+        return memdata::kNoRow;
+    const size_t at = m_list.insertionIndex(row, position);
+    return m_list.rowAtPosition(at < size ? at : size - 1);
 }
 
 void GridViewModel::setFocus(int index)
@@ -530,14 +577,69 @@ bool GridViewModel::deleteFocused()
     const GridRow r = rowAt(m_focus);
     if (r.kind != RowKind::Data || m_table->currentRow() != r.row)
         return false;
+    return deleteCurrent();
+}
+
+RowId GridViewModel::neighbourInGroup(int index) const
+{
+    // Data rows of one group stand together between its group row and its footer.
+    const int group = rowAt(index).group;
+    for (const int step : {1, -1}) {
+        for (int i = index + step; i >= 0 && i < rowCount(); i += step) {
+            const GridRow r = rowAt(i);
+            if (r.kind != RowKind::Data || r.group != group)
+                break;
+            return r.row;
+        }
+    }
+    return memdata::kNoRow;
+}
+
+bool GridViewModel::deleteCurrent()
+{
+    if (!m_table || !m_table->isOpen() || m_table->state() != memdata::TableState::Browse ||
+        m_table->recordCount() == 0 || m_table->currentRow() == memdata::kNoRow)
+        return false;
+    // The table would make the next record in its own order current, wherever the view shows
+    // it; the user expects the row that takes the deleted one's place on screen.
     const int index = m_focus;
-    m_table->deleteCurrent();
-    // The table's next row may be one the view hides; the user expects the next row shown.
-    if (m_focus < 0 && rowCount() > 0) {
-        int next = std::min(index, rowCount() - 1);
-        if (rowAt(next).kind == RowKind::GroupFooter)
-            --next;
-        setFocusedRow(next);
+    const bool shown = index >= 0 && index < rowCount();
+    const GridRow focused = shown ? rowAt(index) : GridRow{};
+    const bool onMemo = shown && focused.kind == RowKind::Data &&
+                        focused.row == m_table->currentRow();
+    const RowId neighbour = onMemo ? neighbourInGroup(index) : memdata::kNoRow;
+    m_placingFocus = true;
+    m_removedAt = -1;
+    try {
+        m_table->deleteCurrent();
+    } catch (...) {
+        m_placingFocus = false;
+        syncFocusFromTable();
+        throw;
+    }
+    m_placingFocus = false;
+    const int count = rowCount();
+    if (neighbour != memdata::kNoRow) {
+        setFocusedRow(indexOfRow(neighbour));
+    } else if (m_focus >= 0 && m_focus < count && rowAt(m_focus).kind == RowKind::Group) {
+        // The collapsed group still stands: it keeps the focus, with a memo of it current.
+        focusGroupRow(rowAt(m_focus).group);
+    } else if (count > 0 && (onMemo || m_removedAt >= 0)) {
+        const int place = std::min(m_removedAt >= 0 ? m_removedAt : index, count - 1);
+        int target = place;
+        while (target < count && rowAt(target).kind == RowKind::GroupFooter)
+            ++target;
+        if (target >= count) {
+            target = place;
+            while (target >= 0 && rowAt(target).kind == RowKind::GroupFooter)
+                --target;
+        }
+        if (target >= 0)
+            setFocusedRow(target);
+        else
+            syncFocusFromTable();
+    } else {
+        syncFocusFromTable();
     }
     return true;
 }

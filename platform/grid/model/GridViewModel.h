@@ -105,6 +105,11 @@ public:
 
     // Deletes the focused record from the table when the view and the table allow it.
     bool deleteFocused();
+    // Deletes the table's current record, the one the focused row shows (a collapsed group's row
+    // stands for it). The focus then goes to the row shown in the deleted one's place: the next
+    // shown row of its group, else the one before it there; with the group gone, the row now in
+    // its place, or the one before when it was the last. False when nothing could be deleted.
+    bool deleteCurrent();
 
     // TableObserver
     void tableReset() override;
@@ -132,6 +137,12 @@ private:
     void setAllExpanded(bool expanded);
     void removeVisible(std::pair<int, int> gone);
     void syncFocusFromTable();
+    // A current record the view does not show (a filter hides it) gives way to the nearest
+    // shown one, so that the focused row, and what the commands act on, is always in sight.
+    void adoptNearestShown();
+    void queueAdoptNearestShown();
+    memdata::RowId nearestShown(memdata::RowId row) const;
+    memdata::RowId neighbourInGroup(int index) const;
     void setFocus(int index);
 
     memdata::Table *m_table = nullptr;
@@ -149,6 +160,11 @@ private:
     GridRowList m_list;
 
     int m_focus = -1;
+    // While a delete places the focus itself, the table's own choice of a next record is not
+    // followed; the first visible row the delete took away is kept for it.
+    bool m_placingFocus = false;
+    int m_removedAt = -1;
+    bool m_adoptQueued = false;
     int m_focusHint = -1; // the index place a row was last put at or focused from
 };
 

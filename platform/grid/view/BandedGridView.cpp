@@ -97,6 +97,9 @@ void BandedGridView::relayout()
     const std::vector<int> &visible = m_model->columns().visibleColumns();
     if (std::find(visible.begin(), visible.end(), m_focusedColumn) == visible.end())
         m_focusedColumn = visible.empty() ? -1 : visible.front();
+    const std::vector<int> items = headerItems();
+    if (std::find(items.begin(), items.end(), m_headerFocus) == items.end())
+        m_headerFocus = -1;
     updateScrollBars();
 }
 
@@ -192,6 +195,8 @@ QRect BandedGridView::filterButtonRect(int column) const
     if (!m_model || column < 0 || column >= m_model->columns().columnCount() ||
         !m_model->columns().column(column).options.filtering)
         return {};
+    if (column == m_model->groupColumn())
+        return m_painter.groupFilterButtonRect(*m_model);
     const QRect header = headerRect(column);
     return header.isNull() ? QRect() : GridPainter::filterButtonRect(header);
 }
@@ -337,11 +342,10 @@ void BandedGridView::announceFocusedCell()
 {
     if (!hasFocus() || !QAccessible::isActive())
         return;
-    // Tell the reader which cell has the focus now, by its child index in the table.
+    // Tell the reader which cell, header or button has the focus now, so that it reads it.
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
-    if (QAccessibleInterface *cell = table ? table->focusChild() : nullptr) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(table->indexOfChild(cell));
+    if (QAccessibleInterface *focused = table ? table->focusChild() : nullptr) {
+        QAccessibleEvent event(focused, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -407,6 +411,10 @@ void BandedGridView::focusInEvent(QFocusEvent *event)
 void BandedGridView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // A drop-down or a dialog opened from a header gives the focus back to it; leaving the grid
+    // otherwise puts the keyboard back on the rows.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_headerFocus = -1;
     viewport()->update();
 }
 
@@ -443,7 +451,8 @@ void BandedGridView::paintEvent(QPaintEvent *)
     state.firstRow = firstVisibleRow();
     state.horizontalOffset = horizontalScrollBar()->value();
     state.hasFocus = hasFocus();
-    state.focusedColumn = m_focusedColumn;
+    state.focusedColumn = m_headerFocus >= 0 ? -1 : m_focusedColumn;
+    state.headerFocusColumn = hasFocus() ? m_headerFocus : -1;
     state.filteredColumns = &m_filtered;
     state.drag = m_drag;
     m_painter.paint(p, viewport()->rect(), *m_model, m_layout, state);

@@ -40,13 +40,22 @@ public:
     QRect groupByBoxRect() const;
     QRect groupButtonRect() const; // the grouped column's button in the box; empty when none
     QRect expandButtonRect(int row) const;      // of a group row on screen
-    QRect filterButtonRect(int column) const;   // empty for a column that does not filter
+    // In its header, or on its button in the group-by box; empty for a column that does not
+    // filter.
+    QRect filterButtonRect(int column) const;
     int rowAt(const QPoint &viewportPos) const; // -1 when no row is there
     int columnAt(const QPoint &viewportPos) const;
 
     // The focused cell's column within the focused row; -1 when there are no visible columns.
     int focusedColumn() const { return m_focusedColumn; }
     void setFocusedColumn(int column);
+
+    // Where the keyboard works on the headers instead of the rows (Ctrl+Up from the rows): the
+    // column whose header, or whose button in the group-by box, has the focus; -1 on the rows.
+    // There Left and Right choose a column, Space sorts as a click does (with Shift and Ctrl as
+    // with the mouse), Alt+Down opens its filter drop-down, Ctrl+G moves it into or out of the
+    // group-by box, and Escape or Ctrl+Down goes back to the rows.
+    int headerFocusColumn() const { return m_headerFocus; }
 
     // The focused row as clipboard text (captions line, then the row); empty with no focus.
     QString focusedRowText() const;
@@ -94,6 +103,11 @@ private:
     // past footers.
     void moveFocusTo(int row, int direction = 1);
     bool groupKey(QKeyEvent *event, int focus);
+    bool headerKey(QKeyEvent *event);
+    void setHeaderFocus(int column);
+    // The columns the keyboard can put on the headers: the grouped one first, as it shows.
+    std::vector<int> headerItems() const;
+    QRect headerItemRectGlobal(int column) const;
     void headerClicked(int column, Qt::KeyboardModifiers modifiers);
     int headerColumnAt(const QPoint &viewportPos) const;
     int bandHeaderAt(const QPoint &viewportPos) const;
@@ -125,6 +139,7 @@ private:
     GridLayout m_layout;
     GridPainter m_painter;
     int m_focusedColumn = -1;
+    int m_headerFocus = -1;
     Press m_press = Press::None;
     int m_pressItem = -1;
     QPoint m_pressPos;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's keys: moving the focused row and cell, expanding and collapsing groups, deleting
-// and copying. Typing, Insert, Enter and F2 do nothing: the grid neither edits nor searches.
+// and copying; and on the headers, what the mouse does there: sorting, grouping and the filter
+// drop-down. Typing, Insert, Enter and F2 do nothing: the grid neither edits nor searches.
 
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/view/BandedGridView.h"
@@ -44,10 +45,110 @@ bool BandedGridView::groupKey(QKeyEvent *event, int focus)
     }
 }
 
+std::vector<int> BandedGridView::headerItems() const
+{
+    std::vector<int> items;
+    if (!m_model)
+        return items;
+    if (m_model->groupColumn() >= 0 && !groupButtonRect().isNull())
+        items.push_back(m_model->groupColumn());
+    if (m_painter.metrics().headerHeight > 0) {
+        for (const ColumnGeometry &g : m_layout.columns())
+            items.push_back(g.column);
+    }
+    return items;
+}
+
+QRect BandedGridView::headerItemRectGlobal(int column) const
+{
+    const QRect r = column == m_model->groupColumn() ? groupButtonRect() : headerRect(column);
+    return QRect(viewport()->mapToGlobal(r.topLeft()), r.size());
+}
+
+void BandedGridView::setHeaderFocus(int column)
+{
+    if (column == m_headerFocus)
+        return;
+    m_headerFocus = column;
+    viewport()->update();
+    announceFocusedCell();
+}
+
+bool BandedGridView::headerKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const std::vector<int> items = headerItems();
+    if (m_headerFocus < 0) {
+        if (event->key() != Qt::Key_Up || mods != Qt::ControlModifier || items.empty())
+            return false;
+        const bool shown = std::find(items.begin(), items.end(), m_focusedColumn) != items.end();
+        setHeaderFocus(shown ? m_focusedColumn : items.front());
+        return true;
+    }
+    const auto at = std::find(items.begin(), items.end(), m_headerFocus);
+    const int index = int(at - items.begin());
+    const int last = int(items.size()) - 1;
+    const int column = m_headerFocus;
+    const bool plain = mods == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (plain)
+            setHeaderFocus(items[size_t(std::clamp(
+                index + (event->key() == Qt::Key_Left ? -1 : 1), 0, last))]);
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (plain)
+            setHeaderFocus(items[event->key() == Qt::Key_Home ? 0 : size_t(last)]);
+        return true;
+    case Qt::Key_Space:
+        // As a click: on the group-by box's button it reverses the groups' order.
+        if (column == m_model->groupColumn())
+            m_model->reverseGroupOrder();
+        else
+            headerClicked(column, mods);
+        return true;
+    case Qt::Key_Down:
+        if (mods == Qt::AltModifier) {
+            if (!filterButtonRect(column).isNull())
+                Q_EMIT filterDropDownRequested(column, headerItemRectGlobal(column));
+        } else if (mods == Qt::ControlModifier) {
+            setHeaderFocus(-1);
+        }
+        return true;
+    case Qt::Key_G:
+        if (mods != Qt::ControlModifier)
+            return true;
+        if (column == m_model->groupColumn())
+            m_model->ungroup();
+        else
+            m_model->groupByColumn(column);
+        // The column keeps the focus, in the box or back on the header row.
+        viewport()->update();
+        announceFocusedCell();
+        return true;
+    case Qt::Key_Escape:
+        if (plain)
+            setHeaderFocus(-1);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        // The rows' keys do nothing while the keyboard is on the headers.
+        return true;
+    }
+}
+
 void BandedGridView::keyPressEvent(QKeyEvent *event)
 {
     if (!m_model) {
         QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (headerKey(event)) {
+        event->accept();
         return;
     }
     const int focus = m_model->focusedRow();

@@ -46,6 +46,7 @@ void BandedGridView::mousePressEvent(QMouseEvent *event)
     m_pressPos = pos;
     const int row = rowAt(pos);
     if (row >= 0) {
+        m_headerFocus = -1; // the keyboard follows the mouse back to the rows
         const GridRow r = m_model->rowAt(row);
         if (r.kind == RowKind::Group) {
             const bool onButton = expandButtonRect(row).adjusted(-2, -2, 2, 2).contains(pos);
@@ -71,6 +72,12 @@ void BandedGridView::mousePressEvent(QMouseEvent *event)
         m_pressItem = edge.item;
         m_pressWidth = edge.kind == Press::ColumnEdge ? headerRect(edge.item).width()
                                                       : bandHeaderRect(edge.item).width();
+    } else if (const int grouped = m_model->groupColumn();
+               grouped >= 0 && filterButtonRect(grouped).contains(pos)) {
+        // The grouped column filters from its button as from its header.
+        const QRect button = groupButtonRect();
+        Q_EMIT filterDropDownRequested(
+            grouped, QRect(viewport()->mapToGlobal(button.topLeft()), button.size()));
     } else if (groupButtonRect().contains(pos)) {
         m_press = Press::GroupButton;
         m_pressItem = m_model->groupColumn();
@@ -218,9 +225,7 @@ void BandedGridView::finishDrag()
                 m.headerLineHeight > 0 ? (d.position.y() - m.headerTop()) / m.headerLineHeight : 0;
             const ColumnDrop drop =
                 columnDropAt(m_model->columns(), m_layout, layoutX(d.position.x()), line);
-            GridColumnSet set = m_model->columns();
-            set.moveColumn(d.item, drop.band, drop.rowIndex, drop.colIndex);
-            m_model->setColumns(std::move(set));
+            m_model->setColumns(moveColumnTo(m_model->columns(), m_layout, d.item, drop));
         }
         break;
     case GridDragState::Kind::Band: {

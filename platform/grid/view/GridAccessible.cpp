@@ -27,6 +27,8 @@ GridAccessible::GridAccessible(BandedGridView *view) : QAccessibleWidget(view, Q
 GridAccessible::~GridAccessible()
 {
     clearCells();
+    for (QAccessible::Id id : std::as_const(m_parts))
+        QAccessible::deleteAccessibleInterface(id);
 }
 
 void GridAccessible::install()
@@ -64,7 +66,38 @@ int GridAccessible::rowCount() const
 
 int GridAccessible::childCount() const
 {
-    return (rowCount() + 1) * columnCount();
+    return (rowCount() + 1) * columnCount() + int(parts().size());
+}
+
+QAccessibleInterface *GridAccessible::part(GridAccessiblePart::Kind kind, int column) const
+{
+    const quint64 key = (quint64(kind) << 32) | quint32(column);
+    const auto it = m_parts.constFind(key);
+    if (it != m_parts.constEnd()) {
+        if (QAccessibleInterface *known = QAccessible::accessibleInterface(*it))
+            return known;
+    }
+    auto *made = new GridAccessiblePart(view(), kind, column);
+    m_parts.insert(key, QAccessible::registerAccessibleInterface(made));
+    return made;
+}
+
+QList<QAccessibleInterface *> GridAccessible::parts() const
+{
+    QList<QAccessibleInterface *> out;
+    const GridViewModel *model = view()->model();
+    if (!model)
+        return out;
+    if (model->options().groupByBox)
+        out << part(GridAccessiblePart::Kind::GroupBox);
+    if (model->rowCount() == 0)
+        out << part(GridAccessiblePart::Kind::EmptyText);
+    // The panel is a widget of its own; it hangs under the table, where it is shown.
+    if (QWidget *panel = view()->filterPanel(); panel && panel->isVisible()) {
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(panel))
+            out << iface;
+    }
+    return out;
 }
 
 QAccessibleInterface *GridAccessible::cell(int row, int column) const
@@ -85,16 +118,25 @@ QAccessibleInterface *GridAccessible::cell(int row, int column) const
 QAccessibleInterface *GridAccessible::child(int index) const
 {
     const int columns = columnCount();
-    if (columns == 0 || index < 0)
+    const int cells = (rowCount() + 1) * columns;
+    if (index < 0)
         return nullptr;
+    if (index >= cells)
+        return parts().value(index - cells);
     return cell(index / columns - 1, index % columns);
 }
 
 int GridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
+    if (!child)
+        return -1;
     const QAccessibleTableCellInterface *c =
-        child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
-    if (!c || child->parent() != this)
+        const_cast<QAccessibleInterface *>(child)->tableCellInterface();
+    if (!c) {
+        const qsizetype at = parts().indexOf(const_cast<QAccessibleInterface *>(child));
+        return at < 0 ? -1 : (rowCount() + 1) * columnCount() + int(at);
+    }
+    if (child->parent() != this)
         return -1;
     return (c->rowIndex() + 1) * columnCount() + c->columnIndex();
 }
@@ -104,8 +146,13 @@ QAccessibleInterface *GridAccessible::childAt(int x, int y) const
     const QPoint pos = view()->viewport()->mapFromGlobal(QPoint(x, y));
     const int row = view()->rowAt(pos);
     const int modelColumn = view()->columnAt(pos);
-    if (row < 0 || modelColumn < 0)
+    if (row < 0 || modelColumn < 0) {
+        for (QAccessibleInterface *p : parts()) {
+            if (p->rect().contains(x, y))
+                return p;
+        }
         return nullptr;
+    }
     const std::vector<int> &visible = view()->model()->columns().visibleColumns();
     const auto it = std::find(visible.begin(), visible.end(), modelColumn);
     return cell(row, static_cast<int>(it - visible.begin()));
@@ -114,9 +161,17 @@ QAccessibleInterface *GridAccessible::childAt(int x, int y) const
 QAccessibleInterface *GridAccessible::focusChild() const
 {
     const GridViewModel *model = view()->model();
-    if (!model || !view()->hasFocus() || model->focusedRow() < 0)
+    if (!model || !view()->hasFocus())
         return nullptr;
     const std::vector<int> &visible = model->columns().visibleColumns();
+    if (const int header = view()->headerFocusColumn(); header >= 0) {
+        if (header == model->groupColumn())
+            return part(GridAccessiblePart::Kind::GroupButton, header);
+        const auto at = std::find(visible.begin(), visible.end(), header);
+        return at == visible.end() ? nullptr : cell(-1, int(at - visible.begin()));
+    }
+    if (model->focusedRow() < 0)
+        return nullptr;
     const auto it = std::find(visible.begin(), visible.end(), view()->focusedColumn());
     return cell(model->focusedRow(), it == visible.end() ? 0 : int(it - visible.begin()));
 }

@@ -2,7 +2,11 @@
 #pragma once
 // How the banded grid shows itself to assistive technology: a table whose rows are the view's
 // rows and whose columns are the visible columns, with the captions as column headers, the
-// cells' shown texts, and the focused row as the selected one. Cells are made on demand.
+// cells' shown texts, and the focused row as the selected one. Cells are made on demand. After
+// the cells come the parts that are no cells: the group-by box, the empty grid's text and the
+// filter panel under the rows.
+
+#include "platform/grid/view/GridAccessiblePart.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -52,12 +56,17 @@ public:
 
     // Row -1 is the header row.
     QAccessibleInterface *cell(int row, int column) const;
+    // A part other than a cell; a group button by its column.
+    QAccessibleInterface *part(GridAccessiblePart::Kind kind, int column = -1) const;
     BandedGridView *view() const;
 
 private:
     void clearCells();
+    // The children after the cells, in order: those present now.
+    QList<QAccessibleInterface *> parts() const;
 
     mutable QHash<quint64, QAccessible::Id> m_cells;
+    mutable QHash<quint64, QAccessible::Id> m_parts;
 };
 
 } // namespace pensilio::grid

@@ -4,6 +4,7 @@
 #include "platform/grid/StockTexts.h"
 #include "platform/grid/model/CellText.h"
 #include "platform/grid/model/GridViewModel.h"
+#include "platform/grid/view/CellLines.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -95,6 +96,7 @@ void GridPainter::prepare(const GridViewModel &model, const QPalette &palette, c
     m_highlight = palette.color(QPalette::Highlight);
     m_highlightedText = palette.color(QPalette::HighlightedText);
     m_empty = palette.color(QPalette::Base);
+    m_buttonInk = palette.color(QPalette::Text);
 
     const GridViewOptions &options = model.options();
     const int lines = GridLayout(columns, 0, GridLayout::Fit::NaturalWidths).linesPerRecord();
@@ -146,8 +148,35 @@ QRect GridPainter::groupButtonRect(const GridViewModel &model) const
         static_cast<size_t>(column) >= m_header.size())
         return {};
     const QFontMetrics fm(m_header[static_cast<size_t>(column)].font);
-    const int width = fm.horizontalAdvance(model.columns().caption(column)) + 2 * kTextMargin + 18;
+    const int filter = model.columns().column(column).options.filtering ? kFilterButtonWidth + 2 : 0;
+    const int width =
+        fm.horizontalAdvance(model.columns().caption(column)) + 2 * kTextMargin + 18 + filter;
     return QRect(8, 5, width, m_metrics.groupBoxHeight - 10);
+}
+
+QRect GridPainter::groupFilterButtonRect(const GridViewModel &model) const
+{
+    const QRect button = groupButtonRect(model);
+    if (button.isNull() || !model.columns().column(model.groupColumn()).options.filtering)
+        return {};
+    return filterButtonRect(button);
+}
+
+void GridPainter::paintFilterButton(QPainter &p, const QRect &button, bool active, QColor ink) const
+{
+    // An active filter shows as a pressed button with a filled, highlighted arrow.
+    if (active)
+        p.fillRect(button, m_highlight.lighter(160));
+    p.setPen(m_gridLine);
+    p.drawRect(button.adjusted(0, 0, -1, -1));
+    const QPoint c = button.center();
+    QPolygon arrow;
+    arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1)
+          << QPoint(c.x(), c.y() + 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(active ? m_highlight : ink);
+    p.drawPolygon(arrow);
+    p.setBrush(Qt::NoBrush);
 }
 
 QRect GridPainter::columnRect(const GridLayout &layout, int column, int top, int lineHeight,
@@ -169,7 +198,8 @@ QRect GridPainter::clipFor(const QRect &area, bool fixed, int fixedWidth) const
 }
 
 void GridPainter::paintCellText(QPainter &p, const QRect &rect, const QString &text,
-                                const Look &look, Qt::Alignment alignment, QColor color) const
+                                const Look &look, Qt::Alignment alignment, QColor color,
+                                int maxLines) const
 {
     const QRect inner = rect.adjusted(kTextMargin, 1, -kTextMargin, -1);
     if (inner.width() <= 0 || text.isEmpty())
@@ -177,8 +207,13 @@ void GridPainter::paintCellText(QPainter &p, const QRect &rect, const QString &t
     p.setFont(look.font);
     p.setPen(color);
     const QFontMetrics fm(look.font);
-    p.drawText(inner, int(alignment) | Qt::TextSingleLine,
-               fm.elidedText(text, Qt::ElideRight, inner.width()));
+    if (maxLines <= 1) {
+        p.drawText(inner, int(alignment) | Qt::TextSingleLine,
+                   fm.elidedText(text, Qt::ElideRight, inner.width()));
+        return;
+    }
+    p.drawText(inner, int(alignment),
+               cellLines(text, fm, inner.width(), maxLines).join(QLatin1Char('\n')));
 }
 
 void GridPainter::paint(QPainter &p, const QRect &area, const GridViewModel &model,
@@ -224,13 +259,25 @@ void GridPainter::paintGroupBox(QPainter &p, const QRect &area, const GridViewMo
                    stockText(QStringLiteral("Drag a column header here to group by that column")));
         return;
     }
-    const Look &look = m_header[static_cast<size_t>(model.groupColumn())];
+    const int column = model.groupColumn();
+    const Look &look = m_header[static_cast<size_t>(column)];
     p.fillRect(button, look.background);
     p.setPen(m_gridLine);
     p.drawRect(button.adjusted(0, 0, -1, -1));
-    paintCellText(p, button.adjusted(0, 0, -16, 0), model.columns().caption(model.groupColumn()),
+    const QRect filter = groupFilterButtonRect(model);
+    const int reserved = filter.isNull() ? 0 : kFilterButtonWidth + 2;
+    paintCellText(p, button.adjusted(0, 0, -16 - reserved, 0), model.columns().caption(column),
                   look, Qt::AlignLeft | Qt::AlignVCenter, look.text);
-    paintSortMark(p, button, model.groupOrder(), look.text);
+    paintSortMark(p, button.adjusted(0, 0, -reserved, 0), model.groupOrder(), look.text);
+    if (!filter.isNull()) {
+        const bool active = state.filteredColumns && size_t(column) < state.filteredColumns->size() &&
+                            (*state.filteredColumns)[size_t(column)];
+        paintFilterButton(p, filter, active, look.text);
+    }
+    if (state.headerFocusColumn == column) {
+        p.setPen(QPen(look.text, 1, Qt::DotLine));
+        p.drawRect(button.adjusted(2, 2, -3, -3));
+    }
 }
 
 void GridPainter::paintDrag(QPainter &p, const QRect &area, const GridViewModel &model,
@@ -273,8 +320,10 @@ void GridPainter::paintGroupRow(QPainter &p, const QRect &row, const GridViewMod
     const GridRow r = model.rowAt(index);
     const QRect button = expandButtonRect(row, r.level);
     const QColor ink = highlighted ? m_highlightedText : m_groupRow.text;
+    // The button keeps its own colours on a highlighted row: white ink on its white face would
+    // hide the sign.
     p.fillRect(button, m_empty);
-    p.setPen(ink);
+    p.setPen(m_buttonInk);
     p.drawRect(button.adjusted(0, 0, -1, -1));
     const QPoint c = button.center();
     p.drawLine(c.x() - 2, c.y(), c.x() + 2, c.y());
@@ -359,20 +408,12 @@ void GridPainter::paintHeaders(QPainter &p, const QRect &area, const GridViewMod
                 const bool active = state.filteredColumns &&
                                     size_t(g.column) < state.filteredColumns->size() &&
                                     (*state.filteredColumns)[size_t(g.column)];
-                const QRect button = filterButtonRect(r);
-                // An active filter shows as a pressed button with a filled, highlighted arrow.
-                if (active)
-                    p.fillRect(button, m_highlight.lighter(160));
-                p.setPen(m_gridLine);
-                p.drawRect(button.adjusted(0, 0, -1, -1));
-                const QPoint c = button.center();
-                QPolygon arrow;
-                arrow << QPoint(c.x() - 3, c.y() - 1) << QPoint(c.x() + 3, c.y() - 1)
-                      << QPoint(c.x(), c.y() + 2);
-                p.setPen(Qt::NoPen);
-                p.setBrush(active ? m_highlight : look.text);
-                p.drawPolygon(arrow);
-                p.setBrush(Qt::NoBrush);
+                paintFilterButton(p, filterButtonRect(r), active, look.text);
+            }
+            // Only a keyboard user puts the focus on a header; it is marked as a cell's is.
+            if (state.headerFocusColumn == g.column) {
+                p.setPen(QPen(look.text, 1, Qt::DotLine));
+                p.drawRect(r.adjusted(2, 2, -3, -3));
             }
         }
     }
@@ -437,9 +478,13 @@ void GridPainter::paintRows(QPainter &p, const QRect &area, const GridViewModel 
             if (row.kind == RowKind::Data && field >= 0) {
                 const QByteArray bytes = model.table()->displayText(row.row, field);
                 const QString text = oneLineText(bytes, r.width() / look.narrowest + 2);
+                // A date and time too wide for one line puts the time on the next, when the
+                // cell has one: it is never cut while it fits in the lines there are.
+                const bool wraps = model.table()->field(field).type == memdata::FieldType::DateTime;
+                const int lines = wraps && m.lineHeight > 0 ? (r.height() - 3) / m.lineHeight : 1;
                 paintCellText(p, r.adjusted(0, 1, 0, 0), text, look,
                               columns.column(g.column).contentAlignment,
-                              highlighted ? m_highlightedText : look.text);
+                              highlighted ? m_highlightedText : look.text, lines);
             }
             if (i == focused && state.hasFocus && g.column == state.focusedColumn) {
                 p.setPen(QPen(m_highlightedText, 1, Qt::DotLine));

@@ -65,6 +65,9 @@ struct GridViewState
     bool hasFocus = false;
     int focusedColumn = -1;
     const std::vector<bool> *filteredColumns = nullptr; // by model column
+    // The header, or the grouped column's button, that has the keyboard focus; -1 while the
+    // focus is on the rows.
+    int headerFocusColumn = -1;
     GridDragState drag;
 };
 
@@ -83,8 +86,10 @@ public:
     // The parts of a header and of a group row that take clicks.
     static QRect filterButtonRect(const QRect &header);
     QRect expandButtonRect(const QRect &groupRow, int level) const;
-    // The grouped column's button in the group-by box; empty when nothing is grouped.
+    // The grouped column's button in the group-by box; empty when nothing is grouped. A column
+    // that filters keeps its filter button there, as in its header.
     QRect groupButtonRect(const GridViewModel &model) const;
+    QRect groupFilterButtonRect(const GridViewModel &model) const;
 
     void paint(QPainter &p, const QRect &area, const GridViewModel &model, const GridLayout &layout,
                const GridViewState &state) const;
@@ -110,8 +115,10 @@ private:
                       const GridLayout &layout, const GridViewState &state) const;
     void paintRows(QPainter &p, const QRect &area, const GridViewModel &model,
                    const GridLayout &layout, const GridViewState &state) const;
+    // More than one line: the text breaks at blanks where it does not fit on one.
+    void paintFilterButton(QPainter &p, const QRect &button, bool active, QColor ink) const;
     void paintCellText(QPainter &p, const QRect &rect, const QString &text, const Look &look,
-                       Qt::Alignment alignment, QColor color) const;
+                       Qt::Alignment alignment, QColor color, int maxLines = 1) const;
     QRect clipFor(const QRect &area, bool fixed, int fixedWidth) const;
 
     GridMetrics m_metrics;
@@ -126,6 +133,7 @@ private:
     QColor m_highlight;
     QColor m_highlightedText;
     QColor m_empty;
+    QColor m_buttonInk; // the expand button's frame and sign, on its face of m_empty
 };
 
 } // namespace pensilio::grid

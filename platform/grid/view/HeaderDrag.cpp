@@ -82,6 +82,23 @@ BandDrop bandDropAt(const GridColumnSet &set, const GridLayout &layout, int band
     return drop;
 }
 
+GridColumnSet moveColumnTo(GridColumnSet set, const GridLayout &layout, int column,
+                           const ColumnDrop &drop)
+{
+    if (drop.band < 0)
+        return set;
+    const ColumnGeometry *g = layout.geometryOf(column);
+    const BandGeometry *band = g ? layout.bandGeometryOf(g->band) : nullptr;
+    if (band && g->band != drop.band && set.band(g->band).width <= 0) {
+        const bool last = std::count_if(layout.columns().begin(), layout.columns().end(),
+                                        [g](const ColumnGeometry &o) { return o.band == g->band; }) == 1;
+        if (last)
+            set.setBandWidth(g->band, band->width());
+    }
+    set.moveColumn(column, drop.band, drop.rowIndex, drop.colIndex);
+    return set;
+}
+
 GridColumnSet resizeBand(GridColumnSet set, const GridLayout &layout, int band, int width,
                          bool fillWidth)
 {

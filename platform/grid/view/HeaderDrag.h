@@ -27,6 +27,11 @@ struct BandDrop
 ColumnDrop columnDropAt(const GridColumnSet &set, const GridLayout &layout, int x, int line);
 BandDrop bandDropAt(const GridColumnSet &set, const GridLayout &layout, int band, int x);
 
+// The set after a column is dropped at a place. A band the column leaves without columns keeps
+// the width it showed, so that it stays on screen and can take a column back.
+GridColumnSet moveColumnTo(GridColumnSet set, const GridLayout &layout, int column,
+                           const ColumnDrop &drop);
+
 constexpr int kMinimumColumnWidth = 12;
 
 // The set after a column or band is given a new shown width.

@@ -4,6 +4,7 @@
 
 #include "ManualClock.h"
 #include "RecordingMessageBoxes.h"
+#include "platform/widgets/BevelPanel.h"
 #include "platform/widgets/DateTimeEditor.h"
 #include "platform/widgets/MemoEditor.h"
 #include "platform/widgets/UpperCaseLineEdit.h"
@@ -11,7 +12,9 @@
 #include "ui/editor/UFMFSCAD.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +37,8 @@ private Q_SLOTS:
     void enterAndEscapePressNothing_data();
     void enterAndEscapePressNothing();
     void closeBoxActsAsEsci();
+    void labelsPaintedBlackOnGreyNowGreenOnCream();
+    void dialogOpensCentredAndItsPanelFillsItWhenResized();
 
 private:
     // Opens the dialog in a mode and runs the script while it is shown, instead of a modal loop.
@@ -229,6 +234,52 @@ void TestUFMFSCAD::closeBoxActsAsEsci()
         m_dialog->close();
     });
     QCOMPARE(m_dm1->ScadData.recordCount(), 1);
+}
+
+void TestUFMFSCAD::labelsPaintedBlackOnGreyNowGreenOnCream()
+{
+    run(TFMFSCAD::Inserimento, [this] {
+        for (QLabel *label : {m_dialog->LCognome, m_dialog->Label4, m_dialog->Label17}) {
+            const QImage image = label->grab().toImage();
+            QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1),
+                     QColor(0xF4, 0xF3, 0xEA));
+            // The text's pixels are green or green blended into the cream, never dark grey.
+            int green = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    QVERIFY2(c.red() > 0xC0 || c.green() > c.red() + 16,
+                             qPrintable(label->text() + QLatin1Char(' ') + c.name()));
+                    green += c.green() > c.red() + 64;
+                }
+            }
+            QVERIFY2(green > 0, qPrintable(label->text()));
+        }
+    });
+}
+
+void TestUFMFSCAD::dialogOpensCentredAndItsPanelFillsItWhenResized()
+{
+    // A small main window in the screen's corner: the dialog still opens in the screen's middle.
+    QWidget main;
+    main.setGeometry(0, 0, 300, 200);
+    main.show();
+    m_dialog->setParent(&main, m_dialog->windowFlags());
+    run(TFMFSCAD::Inserimento, [this] {
+        const QRect area = m_dialog->screen()->availableGeometry();
+        const QRect frame = m_dialog->frameGeometry();
+        QVERIFY2(qAbs(frame.center().x() - area.center().x()) <= 1 &&
+                     qAbs(frame.center().y() - area.center().y()) <= 1,
+                 qPrintable(QStringLiteral("frame centre %1,%2")
+                                .arg(frame.center().x())
+                                .arg(frame.center().y())));
+        QCOMPARE(m_dialog->Panel2->geometry(), QRect(0, 0, 659, 322));
+        m_dialog->resize(800, 450);
+        QTRY_COMPARE(m_dialog->Panel2->geometry(), QRect(0, 0, 800, 450));
+        // The controls keep their places on the panel.
+        QCOMPARE(m_dialog->BBEsci->geometry(), QRect(528, 280, 121, 33));
+    });
+    m_dialog->setParent(nullptr, m_dialog->windowFlags());
 }
 
 QTEST_MAIN(TestUFMFSCAD)

@@ -2,6 +2,9 @@
 // The main window at its restored size and its commands, driven as a user would.
 
 #include "ManualClock.h"
+#include "platform/grid/filter/GridFilterController.h"
+#include "platform/grid/filter/ui/FilterPanel.h"
+#include "platform/grid/filter/ui/GridFilterUi.h"
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/view/BandedGridView.h"
 #include "platform/widgets/BevelPanel.h"
@@ -15,6 +18,7 @@
 #include "ui/editor/UFMFSCAD.h"
 #include "ui/main/UFFMAIN.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace pensilio;
 using pensilio::testing::ManualClock;
@@ -45,12 +50,20 @@ private Q_SLOTS:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void commandsDoNothingWithoutVisibleMemos();
+    void filterHidingTheCurrentMemoLeftTheCommandsSilent();
+    void deleteHitTheWrongMemoNext_data();
+    void deleteHitTheWrongMemoNext();
     void deleteKeyInTheGridAsksNothing();
     void printMenuOpensFromTheArrow();
     void hyperlinkOpensTheAddress();
     void groupedBySubjectEveryFooterIsEmpty();
+    void mainWindowReadAsAFillerNowAFrameNamedByItsCaption();
+    void filterPanelControlsComeRightAfterTheGridInTabOrder();
+    void commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo();
+    void accessibilityTreeShowsTheFilterPanelAndTheGrouping();
 
 private:
+    void filterBySubject(const QByteArray &subject);
     void addMemo(const QByteArray &subject, int hour);
     QString focusedSubject() const;
 
@@ -101,6 +114,16 @@ void TestUFFMAIN::addMemo(const QByteArray &subject, int hour)
     t.setFieldDateTime(m_dm1->ScadDataDataOra, WallDateTime::fromParts(2025, 12, 9, hour));
     t.setFieldText(m_dm1->ScadDataOggetto, subject);
     t.post();
+}
+
+void TestUFFMAIN::filterBySubject(const QByteArray &subject)
+{
+    grid::GridFilterController *filter = m_main->cxGrid1Filter;
+    const int column = m_main->cxGrid1DBTableView1->columns().findColumn(u"Oggetto");
+    grid::FilterDropDownEntry entry;
+    entry.kind = grid::FilterDropDownEntry::Kind::Value;
+    entry.value = grid::FilterValue::text(subject);
+    filter->chooseDropDownEntry(column, entry);
 }
 
 QString TestUFFMAIN::focusedSubject() const
@@ -276,15 +299,8 @@ void TestUFFMAIN::commandsDoNothingWithoutVisibleMemos()
     QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
     QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
     addMemo("A", 9);
-    addMemo("B", 10); // current
-    // A filter that shows a memo but hides the current one.
-    const int subject = m_dm1->ScadDataOggetto;
-    m_main->cxGrid1DBTableView1->setRowFilter([subject](const memdata::Table &t, memdata::RowId r) {
-        return t.text(r, subject).view() == "A";
-    });
-    QCOMPARE(m_main->cxGrid1DBTableView1->rowCount(), 1);
-    QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
-    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    addMemo("B", 10);
+    // A filter that hides every memo: nothing is focused, nothing is acted on.
     m_main->cxGrid1DBTableView1->setRowFilter(
         [](const memdata::Table &, memdata::RowId) { return false; });
     QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
@@ -292,6 +308,92 @@ void TestUFFMAIN::commandsDoNothingWithoutVisibleMemos()
     QVERIFY(!opened);
     QVERIFY(m_boxes.log.isEmpty());
     QCOMPARE(m_dm1->ScadData.recordCount(), 2);
+}
+
+void TestUFFMAIN::filterHidingTheCurrentMemoLeftTheCommandsSilent()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    addMemo("C", 11); // current
+    filterBySubject("A");
+    // The focus, and the table's current record with it, went to the memo shown.
+    QCOMPARE(focusedSubject(), QStringLiteral("A"));
+    QCOMPARE(m_dm1->ScadData.text(m_dm1->ScadData.currentRow(), m_dm1->ScadDataOggetto).view(),
+             "A");
+    memdata::RowId edited = memdata::kNoRow;
+    m_dialog->setModalRunner([&](QDialog &) {
+        edited = m_dm1->ScadData.currentRow();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
+    QCOMPARE(edited, m_dm1->ScadData.currentRow());
+    m_boxes.answers.push_back(true);
+    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    QCOMPARE(m_boxes.log.size(), 1);
+    QCOMPARE(m_dm1->ScadData.recordCount(), 2);
+    QCOMPARE(m_main->cxGrid1DBTableView1->rowCount(), 0);
+}
+
+void TestUFFMAIN::deleteHitTheWrongMemoNext_data()
+{
+    QTest::addColumn<QString>("view");      // "note": sorted by note; "group": by subject
+    QTest::addColumn<int>("row");           // the row deleted, as shown
+    QTest::addColumn<QString>("afterOne");  // the focused memo after one delete
+    QTest::addColumn<QString>("afterTwo");  // and after a second
+    // Memos in date order: MEZZANOTTE(note z), ALFA(b), ALFA(d), BETA(a), SENZA(c).
+    // Sorted by note: BETA, ALFA(b), SENZA, ALFA(d), MEZZANOTTE.
+    QTest::newRow("sorted, middle row") << "note" << 2 << "ALFA d" << "MEZZANOTTE z";
+    QTest::newRow("sorted, last row") << "note" << 4 << "ALFA d" << "SENZA c";
+    // Grouped and expanded: ALFA(b, d), BETA(a), MEZZANOTTE(z), SENZA(c), each with a footer.
+    // Once a group is gone, the next group's row stands in its place.
+    QTest::newRow("grouped, first of its group") << "group" << 1 << "ALFA d" << "Oggetto : BETA";
+    QTest::newRow("grouped, last of its group") << "group" << 2 << "ALFA b" << "Oggetto : BETA";
+}
+
+void TestUFFMAIN::deleteHitTheWrongMemoNext()
+{
+    QFETCH(QString, view);
+    QFETCH(int, row);
+    QFETCH(QString, afterOne);
+    QFETCH(QString, afterTwo);
+    const std::pair<const char *, const char *> memos[] = {
+        {"MEZZANOTTE", "z"}, {"ALFA", "b"}, {"ALFA", "d"}, {"BETA", "a"}, {"SENZA", "c"}};
+    int hour = 8;
+    for (const auto &[subject, note] : memos) {
+        addMemo(subject, hour++);
+        memdata::Table &t = m_dm1->ScadData;
+        t.edit();
+        t.setFieldText(m_dm1->ScadDatanote, QByteArray(note));
+        t.post();
+    }
+    grid::GridViewModel *grid = m_main->cxGrid1DBTableView1;
+    if (view == u"note") {
+        grid->setSortKeys({{grid->columns().findColumn(u"Note"), Qt::AscendingOrder}});
+    } else {
+        QVERIFY(grid->groupByColumn(grid->columns().findColumn(u"Oggetto")));
+        grid->expandAll();
+    }
+    const auto focused = [this, grid] {
+        const memdata::Table &t = m_dm1->ScadData;
+        if (grid->focusedRow() < 0)
+            return QStringLiteral("<none>");
+        const grid::GridRow r = grid->rowAt(grid->focusedRow());
+        if (r.kind == grid::RowKind::Group)
+            return grid->groupRowText(grid->focusedRow());
+        if (r.kind != grid::RowKind::Data || r.row != t.currentRow())
+            return QStringLiteral("<focus is not the current memo>");
+        return QString::fromLatin1(t.text(r.row, m_dm1->ScadDataOggetto).toByteArray() + ' ' +
+                                   t.text(r.row, m_dm1->ScadDatanote).toByteArray());
+    };
+    grid->setFocusedRow(row);
+    m_main->cxGrid1->setFocus();
+    QTest::keyClick(m_main->cxGrid1, Qt::Key_Delete);
+    QCOMPARE(focused(), afterOne);
+    // A second delete takes the memo now in sight: here through "Cancella".
+    m_boxes.answers.push_back(true);
+    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    QCOMPARE(m_dm1->ScadData.recordCount(), 3);
+    QCOMPARE(focused(), afterTwo);
 }
 
 void TestUFFMAIN::deleteKeyInTheGridAsksNothing()
@@ -374,6 +476,110 @@ void TestUFFMAIN::groupedBySubjectEveryFooterIsEmpty()
     }
     QCOMPARE(rows.join(QLatin1Char(',')),
              QStringLiteral("Oggetto : A,memo,memo,footer[],Oggetto : B,memo,footer[]"));
+}
+
+void TestUFFMAIN::mainWindowReadAsAFillerNowAFrameNamedByItsCaption()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_main.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name),
+             QStringLiteral("PENSILIO - Memo (Versione freeware 1.0)"));
+}
+
+void TestUFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    filterBySubject("A");
+    filterBySubject("B"); // a second filter in the history shows the history button
+    grid::FilterPanel *panel = m_main->cxGrid1FilterUi->panel(m_main->cxGrid1);
+    QTRY_VERIFY(panel->isVisible());
+    QVERIFY(panel->historyButton()->isVisible());
+    QStringList order;
+    QWidget *w = m_main->cxGrid1;
+    for (int i = 0; i < 6; ++i) {
+        order << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                             : w->objectName());
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+            w = w->nextInFocusChain();
+    }
+    QCOMPARE(order.join(QLatin1Char(',')),
+             QStringLiteral("cxGrid1,QToolButton,QCheckBox,QToolButton,QPushButton,BBInserisci"));
+}
+
+void TestUFFMAIN::commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    addMemo("B", 11);
+    grid::GridViewModel *view = m_main->cxGrid1DBTableView1;
+    QVERIFY(view->groupByColumn(view->columns().findColumn(u"Oggetto")));
+    view->setFocusedRow(2); // "Oggetto : B", collapsed
+    QCOMPARE(view->rowAt(view->focusedRow()).kind, grid::RowKind::Group);
+    const memdata::RowId memo = m_dm1->ScadData.currentRow();
+    QCOMPARE(m_dm1->ScadData.text(memo, m_dm1->ScadDataOggetto).toByteArray(), QByteArray("B"));
+    memdata::RowId edited = memdata::kNoRow;
+    m_dialog->setModalRunner([&](QDialog &) {
+        edited = m_dm1->ScadData.currentRow();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
+    QCOMPARE(edited, memo);
+    m_boxes.answers.push_back(true);
+    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    QCOMPARE(m_boxes.log.size(), 1); // Cancella still asks first
+    QCOMPARE(m_dm1->ScadData.recordCount(), 2);
+    QCOMPARE(m_dm1->ScadData.positionOf(memo), -1);
+}
+
+namespace {
+// The accessible tree under an interface as "role:name" lines, indented by depth; cells of the
+// grid's table are left out but for the group rows, which read as the text they show.
+void walk(QAccessibleInterface *node, int depth, QStringList &out)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        const QString name = child->text(QAccessible::Name);
+        if (child->role() == QAccessible::Cell && !name.startsWith(QLatin1String("Oggetto :")))
+            continue;
+        if (child->role() == QAccessible::ColumnHeader || child->role() == QAccessible::ScrollBar)
+            continue;
+        out << QString(depth * 2, QLatin1Char(' ')) +
+                   QStringLiteral("%1:%2").arg(int(child->role())).arg(name);
+        walk(child, depth + 1, out);
+    }
+}
+} // namespace
+
+void TestUFFMAIN::accessibilityTreeShowsTheFilterPanelAndTheGrouping()
+{
+    addMemo("A", 9);
+    addMemo("B", 10);
+    filterBySubject("A");
+    filterBySubject("B");
+    grid::GridViewModel *view = m_main->cxGrid1DBTableView1;
+    QVERIFY(view->groupByColumn(view->columns().findColumn(u"Oggetto")));
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_main->cxGrid1);
+    QVERIFY(grid);
+    QStringList tree;
+    walk(grid, 0, tree);
+    const QString text = tree.join(QLatin1Char('\n'));
+    const auto has = [&text](QAccessible::Role role, const QString &name) {
+        return text.contains(QStringLiteral("%1:%2").arg(int(role)).arg(name));
+    };
+    QVERIFY2(has(QAccessible::Cell, QStringLiteral("Oggetto : B")), qPrintable(text));
+    QVERIFY2(has(QAccessible::Button, QStringLiteral("Oggetto")), qPrintable(text));
+    QVERIFY2(has(QAccessible::CheckBox, QStringLiteral("Oggetto equals 'B'")), qPrintable(text));
+    QVERIFY2(has(QAccessible::Button, QStringLiteral("Customize...")), qPrintable(text));
+    QVERIFY2(has(QAccessible::StaticText, QStringLiteral("Oggetto equals 'B'")), qPrintable(text));
+    QVERIFY2(has(QAccessible::Button, QStringLiteral("Remove filter")), qPrintable(text));
+    QVERIFY2(has(QAccessible::ButtonMenu, QStringLiteral("Recent filters")) ||
+                 has(QAccessible::ButtonDropDown, QStringLiteral("Recent filters")),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestUFFMAIN)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace pensilio::grid {
@@ -224,10 +225,27 @@ QTreeWidgetItem *FilterBuilderDialog::addRow(EditNode &node, QTreeWidgetItem *pa
 {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void *>(&node)));
+    item->setData(0, Qt::AccessibleTextRole, rowText(node));
     m_tree->setItemWidget(item, 0, node.group ? groupRow(node, focus) : conditionRow(node, focus));
     for (const auto &child : node.children)
         addRow(*child, item, focus);
     return item;
+}
+
+QString FilterBuilderDialog::rowText(const EditNode &node) const
+{
+    // A row reads as the line it shows: a group by its operator, a condition by its column,
+    // operator and values.
+    if (node.group)
+        return groupOperatorName(node.groupOp) + QLatin1Char(' ') +
+               groupPlaceholder(&node == m_root.get());
+    const FilterColumn *column = m_columns.byId(node.column);
+    QStringList parts{column ? column->caption : QString(), operatorName(node.op)};
+    for (const FilterBuilderValue &value : node.values)
+        parts << (value.text.isEmpty() ? stockText(value.missing ? QStringLiteral("blank")
+                                                                 : QStringLiteral("<empty>"))
+                                       : value.text);
+    return parts.join(QLatin1Char(' '));
 }
 
 QToolButton *FilterBuilderDialog::rowButton(QTreeWidgetItem *item) const
@@ -343,9 +361,14 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
         edit->setObjectName(QStringLiteral("value"));
         edit->setPlaceholderText(stockText(node.values[i].missing ? QStringLiteral("blank")
                                                                   : QStringLiteral("<empty>")));
-        edit->setAccessibleName(column->accessibleName());
-        connect(edit, &QLineEdit::textEdited, this, [&node, i](const QString &text) {
+        edit->setAccessibleName(column->accessibleName() + QLatin1Char(' ') + operatorName(node.op));
+        connect(edit, &QLineEdit::textEdited, this, [this, &node, i](const QString &text) {
             node.values[i] = {text, false};
+            // The row's own text follows what is typed, for a reader going over the rows.
+            for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+                if ((*it)->data(0, kNodeRole).value<void *>() == &node)
+                    (*it)->setData(0, Qt::AccessibleTextRole, rowText(node));
+            }
         });
         layout->addWidget(edit, 1);
         if (list && node.values.size() > 1) {

@@ -68,6 +68,7 @@ private:
     QWidget *groupRow(EditNode &node, const EditNode *focus);
     QWidget *conditionRow(EditNode &node, const EditNode *focus);
     QToolButton *menuButton(EditNode &node, QWidget *row);
+    QString rowText(const EditNode &node) const;
     void addCondition(EditNode &group);
     void addGroup(EditNode &group);
     void removeNode(EditNode &node);

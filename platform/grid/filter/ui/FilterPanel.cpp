@@ -81,9 +81,12 @@ void FilterPanel::refresh()
     const std::vector<FilterNode> others =
         m_controller->history().entriesOtherThan(criteria.root());
     for (const FilterNode &root : others) {
-        // A subject's "&" is text, not the menu's mnemonic mark.
-        QAction *action = m_historyMenu->addAction(
-            m_controller->describe(root).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // A menu reads "&" as the mark of an accelerator; a value's own "&" must show.
+        QString text = m_controller->describe(root);
+        if (text.isEmpty())
+            text = stockText(QStringLiteral("<Filter is Empty>"));
+        QAction *action = m_historyMenu->addAction(text.replace(QLatin1Char('&'),
+                                                                QStringLiteral("&&")));
         connect(action, &QAction::triggered, m_controller,
                 [controller = m_controller, root] { controller->apply(root); });
     }

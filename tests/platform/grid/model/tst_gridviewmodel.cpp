@@ -55,6 +55,9 @@ private Q_SLOTS:
     void plainViewCopiesNoRows();
     void deleteFocused();
     void deleteFocusedSkipsToAVisibleNeighbour();
+    void deleteFocusedWentToTheTableNextMemoNowToTheShownNeighbour_data();
+    void deleteFocusedWentToTheTableNextMemoNowToTheShownNeighbour();
+    void filterHidingTheCurrentMemoLeftNothingFocused();
     void copiedTextHasCaptionLineAndCells();
     void emptyTableHasNoRowsAndNoFocus();
 };
@@ -117,10 +120,10 @@ void tst_GridViewModel::rowListFollowsTable_data()
     QTest::newRow("note delete") << "note+"
                                  << "delete"
                                  << "a,c,*b";
-    // The table's next row is hidden, so nothing shown is focused.
+    // The table's next row is hidden: the nearest shown memo takes its place.
     QTest::newRow("filtered delete") << "!b"
                                      << "delete"
-                                     << "c,d";
+                                     << "c,*d";
     // move: the view's first row gets 14:00 and goes last in the table.
     QTest::newRow("plain move") << ""
                                 << "move"
@@ -144,7 +147,7 @@ void tst_GridViewModel::rowListFollowsTable_data()
                                   << "b,c,d,*z";
     QTest::newRow("edit into filter") << "!z"
                                       << "edit"
-                                      << "a,b,d";
+                                      << "*a,b,d";
     // reveal: the hidden memo b is edited through the table and comes into view.
     QTest::newRow("edit out of filter") << "!b"
                                         << "reveal"
@@ -187,6 +190,8 @@ void tst_GridViewModel::rowListFollowsTable()
         memos.table.setCurrentPosition(2);
         memos.editCurrent(memos.oggetto, "e");
     }
+    // A current memo the filter hides gives way to the nearest shown one once the table is done.
+    QCoreApplication::processEvents();
     QCOMPARE(rowList(model, memos.oggetto), expected);
 
     // The incremental list must equal one built from scratch.
@@ -467,6 +472,67 @@ void tst_GridViewModel::deleteFocusedSkipsToAVisibleNeighbour()
     // The table's next row is filtered out; the focus goes to the next row shown instead.
     QCOMPARE(rowList(model, memos.oggetto), QStringLiteral("a,*d"));
     QCOMPARE(memos.table.currentRow(), model.rowAt(1).row);
+}
+
+void tst_GridViewModel::deleteFocusedWentToTheTableNextMemoNowToTheShownNeighbour_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("after");
+    // Table order: MEZZANOTTE(z), a(c), b(a), senza(b), d(d); the notes in brackets.
+    // Sorted by note: b, senza, a, d, MEZZANOTTE. Deleting "senza oggetto" once focused
+    // MEZZANOTTE, the table's next memo, in the last row.
+    QTest::newRow("sorted: the next row") << "note+" << 1 << "b,*a,d,MEZZANOTTE";
+    QTest::newRow("sorted: the last row, the one before") << "note+" << 4 << "b,senza,a,*d";
+    QTest::newRow("filtered: the next shown row") << "!a" << 1 << "MEZZANOTTE,*senza,d";
+}
+
+void tst_GridViewModel::deleteFocusedWentToTheTableNextMemoNowToTheShownNeighbour()
+{
+    QFETCH(QString, view);
+    QFETCH(int, row);
+    QFETCH(QString, after);
+    GridMemos memos;
+    memos.add(8, "MEZZANOTTE", "z");
+    memos.add(9, "a", "c");
+    memos.add(10, "b", "a");
+    memos.add(11, "senza", "b");
+    memos.add(12, "d", "d");
+    GridViewModel model;
+    model.setColumns(memoColumns());
+    model.setTable(&memos.table);
+    configure(model, view);
+    model.setFocusedRow(row);
+    QVERIFY(model.deleteFocused());
+    QCOMPARE(rowList(model, memos.oggetto), after);
+    QCOMPARE(memos.table.currentRow(), model.rowAt(model.focusedRow()).row);
+}
+
+void tst_GridViewModel::filterHidingTheCurrentMemoLeftNothingFocused()
+{
+    GridMemos memos;
+    memos.add(9, "a");
+    memos.add(10, "b");
+    memos.add(11, "c");
+    memos.add(12, "d");
+    GridViewModel model;
+    model.setColumns(memoColumns());
+    model.setTable(&memos.table);
+    memos.table.setCurrentPosition(2);
+    configure(model, QStringLiteral("note+,!c"));
+    // The memo shown in the hidden one's place, with the table's current record.
+    QCOMPARE(rowList(model, memos.oggetto), QStringLiteral("a,b,*d"));
+    QCOMPARE(memos.table.currentRow(), model.rowAt(2).row);
+    // Hidden by an edit, the memo gives way once the table has told every observer.
+    memos.editCurrent(memos.oggetto, "c");
+    QCOMPARE(rowList(model, memos.oggetto), QStringLiteral("a,b"));
+    QTRY_COMPARE(rowList(model, memos.oggetto), QStringLiteral("a,*b"));
+    // A filter that hides every memo leaves nothing to focus and the current record alone.
+    const memdata::RowId current = memos.table.currentRow();
+    model.setRowFilter([](const memdata::Table &, memdata::RowId) { return false; });
+    QCoreApplication::processEvents();
+    QCOMPARE(model.focusedRow(), -1);
+    QCOMPARE(memos.table.currentRow(), current);
 }
 
 void tst_GridViewModel::copiedTextHasCaptionLineAndCells()

@@ -6,6 +6,7 @@
 #include "platform/grid/view/BandedGridView.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QTest>
 
 using namespace pensilio;
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void readsAsATableOfCaptionsAndCells();
     void focusedRowIsTheSelectedRowBothWays();
     void groupRowsReadTheirTextAndState();
+    void panelBoxAndEmptyTextWereHiddenNowFollowTheCells();
+    void keyboardOnTheHeadersTellsTheReader();
 };
 
 void tst_GridAccessible::readsAsATableOfCaptionsAndCells()
@@ -54,7 +57,8 @@ void tst_GridAccessible::readsAsATableOfCaptionsAndCells()
     QCOMPARE(g.iface->role(), QAccessible::Table);
     QCOMPARE(g.table->rowCount(), 3);
     QCOMPARE(g.table->columnCount(), 3);
-    QCOMPARE(g.iface->childCount(), 12); // a header row and three rows of three cells
+    // A header row and three rows of three cells, then the group-by box.
+    QCOMPARE(g.iface->childCount(), 13);
     QStringList headers;
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(g.table->columnDescription(c), g.iface->child(c)->text(QAccessible::Name));
@@ -119,6 +123,92 @@ void tst_GridAccessible::groupRowsReadTheirTextAndState()
     QVERIFY(g.table->cellAt(0, 0)->state().expanded);
     QCOMPARE(g.table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("a b"));
     QCOMPARE(g.table->cellAt(2, 1)->text(QAccessible::Name), QString()); // the empty footer
+}
+
+namespace {
+// The table's children after its cells, as "role:name"; a child that does not find its way back
+// to its parent, or its place there, is marked "!".
+QStringList parts(QAccessibleInterface *table)
+{
+    QStringList out;
+    const int cells = (table->tableInterface()->rowCount() + 1) *
+                      table->tableInterface()->columnCount();
+    for (int i = cells; i < table->childCount(); ++i) {
+        QAccessibleInterface *child = table->child(i);
+        const bool linked = table->indexOfChild(child) == i && child->parent() == table;
+        out << QStringLiteral("%1%2:%3")
+                   .arg(linked ? QString() : QStringLiteral("!"))
+                   .arg(int(child->role()))
+                   .arg(child->text(QAccessible::Name));
+        for (int k = 0; k < child->childCount(); ++k) {
+            QAccessibleInterface *inner = child->child(k);
+            const bool innerLinked = inner->parent() == child && child->indexOfChild(inner) == k;
+            out << QStringLiteral(" %1%2:%3")
+                       .arg(innerLinked ? QString() : QStringLiteral("!"))
+                       .arg(int(inner->role()))
+                       .arg(inner->text(QAccessible::Name));
+        }
+    }
+    return out;
+}
+
+QString roleName(QAccessible::Role role, const char *name)
+{
+    return QStringLiteral("%1:%2").arg(int(role)).arg(QLatin1String(name));
+}
+} // namespace
+
+void tst_GridAccessible::panelBoxAndEmptyTextWereHiddenNowFollowTheCells()
+{
+    Grid g;
+    const QString box = roleName(QAccessible::Grouping,
+                                 "Drag a column header here to group by that column");
+    QCOMPARE(parts(g.iface), QStringList{box});
+
+    // A panel under the rows, while it shows.
+    auto *panel = new QWidget;
+    panel->setAccessibleName(QStringLiteral("filter"));
+    auto *remove = new QLabel(QStringLiteral("x"), panel);
+    Q_UNUSED(remove)
+    g.view.setFilterPanel(panel);
+    QCOMPARE(parts(g.iface), QStringList{box});
+    panel->show();
+    QStringList shown = parts(g.iface);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[1], roleName(QAccessible::Client, "filter"));
+
+    // Grouped, the box is read by its column's button.
+    QVERIFY(g.model.groupByColumn(3));
+    shown = parts(g.iface);
+    QCOMPARE(shown[0], roleName(QAccessible::Grouping, ""));
+    QCOMPARE(shown[1], QLatin1Char(' ') + roleName(QAccessible::Button, "Oggetto"));
+    panel->hide();
+
+    // Nothing to show: the text the grid draws.
+    g.model.ungroup();
+    g.model.setRowFilter([](const memdata::Table &, memdata::RowId) { return false; });
+    QCOMPARE(parts(g.iface),
+             (QStringList{box, roleName(QAccessible::StaticText, "<No data to display>")}));
+}
+
+void tst_GridAccessible::keyboardOnTheHeadersTellsTheReader()
+{
+    Grid g;
+    g.view.setFocus();
+    QTRY_VERIFY(g.view.hasFocus());
+    QTest::keyClick(&g.view, Qt::Key_Up, Qt::ControlModifier);
+    QAccessibleInterface *focused = g.iface->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->role(), QAccessible::ColumnHeader);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("DataOra"));
+    QTest::keyClick(&g.view, Qt::Key_Right);
+    QTest::keyClick(&g.view, Qt::Key_G, Qt::ControlModifier);
+    focused = g.iface->focusChild();
+    QCOMPARE(focused->role(), QAccessible::Button);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("Oggetto"));
+    QVERIFY(focused->state().focused);
+    QTest::keyClick(&g.view, Qt::Key_Escape);
+    QCOMPARE(g.iface->focusChild()->role(), QAccessible::Cell);
 }
 
 QTEST_MAIN(tst_GridAccessible)

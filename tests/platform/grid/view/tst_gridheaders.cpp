@@ -5,6 +5,7 @@
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/view/BandedGridView.h"
+#include "platform/grid/view/CellLines.h"
 #include "platform/grid/view/HeaderDrag.h"
 
 #include <QApplication>
@@ -87,6 +88,13 @@ private Q_SLOTS:
     void resizeAColumnKeepsTheWidthFilled_data();
     void resizeAColumnKeepsTheWidthFilled();
     void resizeWithNaturalWidths();
+    void noteDroppedIntoBandZeroLeftBandOneZeroWide();
+    void groupedSubjectHadNoFilterButton();
+    void headersByKeyboard();
+    void groupRowSignWasWhiteOnWhiteWhenFocused();
+    void dateTimeCellCutTheTimeNowPutsItOnTheSecondLine_data();
+    void dateTimeCellShowedNoTimeNowFillsItsSecondLine();
+    void dateTimeCellCutTheTimeNowPutsItOnTheSecondLine();
 };
 
 void tst_GridHeaders::filterButtonAsksForTheDropDownAndDoesNotSort()
@@ -258,3 +266,164 @@ void tst_GridHeaders::resizeWithNaturalWidths()
 
 QTEST_MAIN(tst_GridHeaders)
 #include "tst_gridheaders.moc"
+
+void tst_GridHeaders::noteDroppedIntoBandZeroLeftBandOneZeroWide()
+{
+    Screen s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    const QRect note = s.grid.headerRect(kNote);
+    const QRect subject = s.grid.headerRect(kOggetto);
+    s.drag(note.center(), subject.center() + QPoint(subject.width() / 4, 0));
+    QCOMPARE(s.captions(), QStringLiteral("DataOra,Oggetto,note"));
+    QCOMPARE(s.model.columns().column(kNote).band, 0);
+    // The emptied band keeps room on screen, so the note can go back into it.
+    const QRect band = s.grid.bandHeaderRect(1);
+    QVERIFY2(band.width() >= 2 * kMinimumColumnWidth, qPrintable(QString::number(band.width())));
+    QCOMPARE(band.right() + 1, s.viewport()->width());
+    QCOMPARE(s.grid.columnLayout().check(), QString());
+    s.drag(s.grid.headerRect(kNote).center(),
+           QPoint(band.center().x(), s.grid.headerRect(kDataOra).center().y()));
+    QCOMPARE(s.model.columns().column(kNote).band, 1);
+    QCOMPARE(s.fillsTo(), s.viewport()->width());
+}
+
+void tst_GridHeaders::groupedSubjectHadNoFilterButton()
+{
+    Screen s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(s.model.groupByColumn(kOggetto));
+    const QRect button = s.grid.filterButtonRect(kOggetto);
+    QVERIFY(!button.isNull());
+    QVERIFY(s.grid.groupButtonRect().contains(button));
+    QSignalSpy spy(&s.grid, &BandedGridView::filterDropDownRequested);
+    QTest::mouseClick(s.viewport(), Qt::LeftButton, {}, button.center());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), kOggetto);
+    // The drop-down's button does not reverse the groups; the rest of the button still does.
+    QCOMPARE(s.model.groupOrder(), Qt::AscendingOrder);
+    QTest::mouseClick(s.viewport(), Qt::LeftButton, {}, s.grid.groupButtonRect().topLeft() + QPoint(4, 4));
+    QCOMPARE(s.model.groupOrder(), Qt::DescendingOrder);
+    QCOMPARE(spy.count(), 1);
+    // The filter marks the button as it marks a header.
+    const QImage idle = s.viewport()->grab(button).toImage();
+    s.grid.setColumnFiltered(kOggetto, true);
+    QVERIFY(s.viewport()->grab(button).toImage() != idle);
+}
+
+void tst_GridHeaders::headersByKeyboard()
+{
+    Screen s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    s.grid.setFocus();
+    QSignalSpy dropDown(&s.grid, &BandedGridView::filterDropDownRequested);
+    const QImage before = s.viewport()->grab().toImage();
+    auto key = [&s](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(&s.grid, k, m); };
+    QCOMPARE(s.grid.headerFocusColumn(), -1);
+    // Nothing a mouse user sees changes until the keyboard goes to the headers.
+    QCOMPARE(s.viewport()->grab().toImage(), before);
+    key(Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(s.grid.headerFocusColumn(), kDataOra);
+    key(Qt::Key_Right);
+    QCOMPARE(s.grid.headerFocusColumn(), kOggetto);
+    key(Qt::Key_Space);
+    QCOMPARE(s.model.sortKeys(), (std::vector<SortKey>{{kOggetto, Qt::AscendingOrder}}));
+    key(Qt::Key_Right);
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    QCOMPARE(s.model.sortKeys(), (std::vector<SortKey>{{kOggetto, Qt::AscendingOrder},
+                                                        {kNote, Qt::AscendingOrder}}));
+    key(Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(s.model.sortKeys(), (std::vector<SortKey>{{kOggetto, Qt::AscendingOrder}}));
+    key(Qt::Key_Right); // the last header stays
+    QCOMPARE(s.grid.headerFocusColumn(), kNote);
+    key(Qt::Key_Down, Qt::AltModifier); // the note does not filter
+    QCOMPARE(dropDown.count(), 0);
+    key(Qt::Key_Left);
+    key(Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(dropDown.count(), 1);
+    QCOMPARE(dropDown.at(0).at(0).toInt(), kOggetto);
+    // Into the group-by box and out again; the column keeps the focus on its way.
+    key(Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(s.model.groupColumn(), kOggetto);
+    QCOMPARE(s.grid.headerFocusColumn(), kOggetto);
+    key(Qt::Key_Space); // on the box's button: the groups' order
+    QCOMPARE(s.model.groupOrder(), Qt::DescendingOrder);
+    key(Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(dropDown.count(), 2);
+    key(Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(s.model.groupColumn(), -1);
+    QCOMPARE(s.grid.headerFocusColumn(), kOggetto);
+    // Back to the rows, by either key; the rows' keys work again.
+    key(Qt::Key_Escape);
+    QCOMPARE(s.grid.headerFocusColumn(), -1);
+    key(Qt::Key_Up, Qt::ControlModifier);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(s.grid.headerFocusColumn(), -1);
+    const int row = s.model.focusedRow();
+    key(Qt::Key_Up);
+    QCOMPARE(s.model.focusedRow(), row - 1);
+}
+
+void tst_GridHeaders::groupRowSignWasWhiteOnWhiteWhenFocused()
+{
+    Screen s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(s.model.groupByColumn(kOggetto));
+    s.model.setFocusedRow(0);
+    s.grid.setFocus();
+    QTRY_VERIFY(s.grid.hasFocus());
+    const QRect button = s.grid.expandButtonRect(0);
+    const QImage image = s.viewport()->grab(button).toImage();
+    const QColor face = image.pixelColor(1, 1);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixelColor(x, y) != face;
+    }
+    // The frame and the plus sign stand out from the button's face.
+    QVERIFY2(ink >= 4 * (button.width() - 1) + 5, qPrintable(QString::number(ink)));
+}
+
+void tst_GridHeaders::dateTimeCellCutTheTimeNowPutsItOnTheSecondLine_data()
+{
+    QTest::addColumn<int>("extra"); // pixels over the width of the longer part
+    QTest::addColumn<QString>("lines");
+    const QString date = QStringLiteral("05/05/2021"), time = QStringLiteral("08:00:00");
+    QTest::newRow("both parts fit on one line each") << 0 << date + u'|' + time;
+    QTest::newRow("one pixel too narrow: the longer part is cut") << -1 << QStringLiteral("cut");
+}
+
+void tst_GridHeaders::dateTimeCellCutTheTimeNowPutsItOnTheSecondLine()
+{
+    QFETCH(int, extra);
+    QFETCH(QString, lines);
+    const QString text = QStringLiteral("05/05/2021 08:00:00");
+    const QFontMetrics fm(QFont(QStringLiteral("Monospace"), 9));
+    const int part = std::max(fm.horizontalAdvance(QStringLiteral("05/05/2021")),
+                              fm.horizontalAdvance(QStringLiteral("08:00:00")));
+    // Wide enough, it stays on one line; in a one-line cell it is cut as before.
+    QCOMPARE(cellLines(text, fm, fm.horizontalAdvance(text), 2), QStringList{text});
+    QVERIFY(cellLines(text, fm, part, 1).front().endsWith(QChar(0x2026)));
+    const QStringList got = cellLines(text, fm, part + extra, 2);
+    if (lines == u"cut")
+        QVERIFY(got.join(QLatin1Char('|')).contains(QChar(0x2026)));
+    else
+        QCOMPARE(got.join(QLatin1Char('|')), lines);
+}
+
+void tst_GridHeaders::dateTimeCellShowedNoTimeNowFillsItsSecondLine()
+{
+    Screen s;
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    const QRect cell = s.grid.cellRect(0, kDataOra);
+    const QString text = s.model.cellText(0, kDataOra);
+    QVERIFY2(QFontMetrics(s.grid.font()).horizontalAdvance(text) > cell.width(),
+             "the date and time do not fit on one line");
+    const QImage image = s.viewport()->grab(cell).toImage();
+    const QColor background = image.pixelColor(image.width() / 2, 1);
+    int ink = 0;
+    for (int y = image.height() / 2 + 1; y < image.height() - 2; ++y) {
+        for (int x = 4; x < image.width() - 4; ++x)
+            ink += image.pixelColor(x, y) != background;
+    }
+    QVERIFY2(ink > 10, "the second line shows the time");
+}

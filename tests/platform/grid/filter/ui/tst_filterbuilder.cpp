@@ -385,6 +385,78 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("error[Pensilio]: Can't build filter from source")});
     }
 
+    void fileNamingAHiddenColumnCannotBeBuilt()
+    {
+        // NumScad is hidden in the memo grid: the builder offers only what is shown, and a file
+        // naming another column is refused as one naming an unknown column is.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("numscad.flt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pensilio-filter 1\ngroup and\n  condition \"NumScad\" equals \"A\"\nend\n");
+        file.close();
+        Fixture f;
+        GridColumnSet set = subjectFilterColumns();
+        GridColumn numScad;
+        numScad.fieldName = QStringLiteral("NumScad");
+        numScad.colIndex = set.columnCount();
+        numScad.visible = false;
+        set.addColumn(numScad);
+        f.model.setColumns(set);
+        f.files.answers = {path};
+        f.act = [](FilterBuilderDialog &d) {
+            QTest::mouseClick(d.openButton(), Qt::LeftButton);
+            QMenu *menu = rowWidget<QToolButton>(d, 0, "rowButton")->menu();
+            menu->actions().front()->trigger(); // add a condition
+            auto *column = rowWidget<QComboBox>(d, 1, "column");
+            QCOMPARE(column->count(), 1);
+            QCOMPARE(column->itemText(0), QStringLiteral("Oggetto"));
+        };
+        f.ui->openFilterBuilder();
+        QCOMPARE(f.boxes.log,
+                 QStringList{QStringLiteral("error[Pensilio]: Can't build filter from source")});
+    }
+
+    void clearAllThenApplyLeftAnEmptyOrGroupBehind()
+    {
+        Fixture f;
+        f.filter->apply(FilterNode::group(FilterGroupOperator::Or,
+                                          {c(FilterOperator::Equal, {"ALFA"}),
+                                           c(FilterOperator::Equal, {"BETA"})}));
+        QCOMPARE(f.rows(), QStringLiteral("ALFA,BETA"));
+        f.act = [](FilterBuilderDialog &d) {
+            QToolButton *root = rowWidget<QToolButton>(d, 0, "rowButton");
+            menuAction(root, QStringLiteral("Clear &All"))->trigger();
+            QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+        };
+        f.ui->openFilterBuilder();
+        QVERIFY(f.filter->criteria().root() == FilterNode());
+        QVERIFY(!f.filter->criteria().isActive());
+        QCOMPARE(f.rows(), QStringLiteral("ALFA,BETA,GAMMA,DELTA"));
+        // A later condition stands alone, not joined to the cleared filter's OR.
+        f.filter->applyColumnItem(kSubject, c(FilterOperator::Equal, {"GAMMA"}));
+        QCOMPARE(f.filter->criteria().root().groupOperator(), FilterGroupOperator::And);
+        QCOMPARE(f.rows(), QStringLiteral("GAMMA"));
+    }
+
+    void rowsReadAsTheirColumnOperatorAndValue()
+    {
+        Fixture f;
+        f.filter->apply(FilterNode::group(
+            FilterGroupOperator::And, {c(FilterOperator::Equal, {"ALFA"}),
+                                       FilterNode::group(FilterGroupOperator::Or,
+                                                         {c(FilterOperator::Like, {})})}));
+        QStringList read;
+        f.act = [&](FilterBuilderDialog &d) {
+            for (QTreeWidgetItemIterator it(d.tree()); *it; ++it)
+                read << (*it)->data(0, Qt::AccessibleTextRole).toString();
+        };
+        f.ui->openFilterBuilder();
+        QCOMPARE(read.join(QLatin1Char('|')),
+                 QStringLiteral("AND <root>|Oggetto equals ALFA|OR applies to the following "
+                                "conditions|Oggetto like <empty>|"));
+    }
+
     void remembersWhereItWasClosed()
     {
         Fixture f;

@@ -294,6 +294,44 @@ private Q_SLOTS:
         QCOMPARE(f.model.rowCount(), 2);
     }
 
+    void hiddenNumScadWasOfferedForFilteringNowOnlyShownColumns()
+    {
+        // The memo grid's hidden key columns allow filtering by default, but no one sees them.
+        Fixture f(QStringLiteral("A"));
+        GridColumnSet set = subjectFilterColumns();
+        for (const char *field : {"RecId", "NumScad"}) {
+            GridColumn hidden;
+            hidden.fieldName = QString::fromLatin1(field);
+            hidden.colIndex = set.columnCount();
+            hidden.visible = false;
+            set.addColumn(hidden);
+        }
+        f.model.setColumns(set);
+        QStringList offered;
+        for (const FilterColumn &column : f.filter->columns().all())
+            offered << column.caption;
+        QCOMPARE(offered, QStringList{QStringLiteral("Oggetto")});
+    }
+
+    void historyMenuAteTheAmpersandAndShowedAnEmptyGroupAsABlankLine()
+    {
+        setStockText(QStringLiteral("<Filter is Empty>"), QStringLiteral("<Nessun filtro>"));
+        Fixture f(QStringLiteral("R&D,B"));
+        QWidget window;
+        auto *panel = new FilterPanel(f.filter.get(), &window);
+        window.show();
+        f.filter->apply(FilterNode::group(FilterGroupOperator::And,
+                                          {FilterNode::group(FilterGroupOperator::Or)}));
+        f.choose(QStringLiteral("R&D"));
+        f.choose(QStringLiteral("B"));
+        QStringList shown;
+        for (QAction *action : panel->historyMenu()->actions())
+            shown << action->text();
+        // "&&" is how a menu shows one "&".
+        QCOMPARE(shown, (QStringList{QStringLiteral("Oggetto equals 'R&&D'"),
+                                     QStringLiteral("<Nessun filtro>")}));
+    }
+
     void panelShowsWhileTheFilterIsNotEmpty()
     {
         setStockText(QStringLiteral("<Filter is Empty>"), QStringLiteral("<Nessun filtro>"));
