@@ -58,7 +58,6 @@ QString firstLine(const memdata::TextRef &text, int most)
 
 MemoReminders::MemoReminders(TDM1 &dm1, TFFMAIN &main, const Services &services)
     : m_dm1(dm1), m_main(main), m_ownFallback(trayNotifier()),
-      m_ownNotifier(desktopNotifier(m_ownFallback.get())), m_notifier(*m_ownNotifier),
       m_scheduler(dm1.ScadData, dm1.ScadDataDataOra, *services.clock)
 {
     m_scheduler.setDueHandler([this](const std::vector<RowId> &rows,
@@ -67,7 +66,7 @@ MemoReminders::MemoReminders(TDM1 &dm1, TFFMAIN &main, const Services &services)
 
 MemoReminders::MemoReminders(TDM1 &dm1, TFFMAIN &main, const Services &services,
                              reminders::Notifier &notifier)
-    : m_dm1(dm1), m_main(main), m_notifier(notifier),
+    : m_dm1(dm1), m_main(main), m_notifier(&notifier),
       m_scheduler(dm1.ScadData, dm1.ScadDataDataOra, *services.clock)
 {
     m_scheduler.setDueHandler([this](const std::vector<RowId> &rows,
@@ -104,11 +103,20 @@ reminders::Notification MemoReminders::notificationOf(RowId row) const
     return n;
 }
 
+reminders::Notifier &MemoReminders::notifier()
+{
+    if (!m_notifier) {
+        m_ownNotifier = desktopNotifier(m_ownFallback.get());
+        m_notifier = m_ownNotifier.get();
+    }
+    return *m_notifier;
+}
+
 void MemoReminders::announce(const std::vector<RowId> &rows, ReminderScheduler::Batch batch)
 {
     if (rows.size() <= size_t(kMostSingleNotifications)) {
         for (const RowId row : rows)
-            m_notifier.show(notificationOf(row), [this, row] { open(row); });
+            notifier().show(notificationOf(row), [this, row] { open(row); });
         return;
     }
     // More at once (a start after a long pause, a machine woken from sleep) would flood the
@@ -119,7 +127,7 @@ void MemoReminders::announce(const std::vector<RowId> &rows, ReminderScheduler::
                         .arg(rows.size())
                   : QStringLiteral("%1 promemoria scaduti").arg(rows.size());
     n.actionLabel = QStringLiteral("Apri");
-    m_notifier.show(n, [this] { open(kNoRow); });
+    notifier().show(n, [this] { open(kNoRow); });
 }
 
 void MemoReminders::open(RowId row)

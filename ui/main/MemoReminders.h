@@ -47,14 +47,16 @@ public:
 private:
     void announce(const std::vector<memdata::RowId> &rows,
                   reminders::ReminderScheduler::Batch batch);
+    reminders::Notifier &notifier();
 
     TDM1 &m_dm1;
     TFFMAIN &m_main;
     std::unique_ptr<reminders::Notifier> m_ownFallback;
     std::unique_ptr<reminders::Notifier> m_ownNotifier;
-    reminders::Notifier &m_notifier;
+    // The desktop's own is made with the first message: a run with nothing to remind never
+    // opens the session bus.
+    reminders::Notifier *m_notifier = nullptr;
     reminders::ReminderScheduler m_scheduler;
-    WallDateTime m_lastWrite; // null when there was no data file
 };
 
 } // namespace pensilio
