@@ -6,7 +6,7 @@
 
 using namespace pensilio::grid;
 
-class TestStockTexts : public QObject
+class tst_StockTexts : public QObject
 {
     Q_OBJECT
 
@@ -48,5 +48,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStockTexts)
+QTEST_GUILESS_MAIN(tst_StockTexts)
 #include "tst_stocktexts.moc"

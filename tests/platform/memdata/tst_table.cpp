@@ -33,7 +33,7 @@ struct Recorder : TableObserver
 
 } // namespace
 
-class TestTable : public QObject
+class tst_Table : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -55,7 +55,7 @@ private Q_SLOTS:
     void firstNextWalkEndsOnTheLastRow();
 };
 
-void TestTable::postedRowTakesItsPlace_data()
+void tst_Table::postedRowTakesItsPlace_data()
 {
     QTest::addColumn<QList<int>>("stored");
     QTest::addColumn<int>("hour");
@@ -70,7 +70,7 @@ void TestTable::postedRowTakesItsPlace_data()
     QTest::newRow("empty table") << QList<int>{} << 10 << "N*";
 }
 
-void TestTable::postedRowTakesItsPlace()
+void tst_Table::postedRowTakesItsPlace()
 {
     QFETCH(QList<int>, stored);
     QFETCH(int, hour);
@@ -82,7 +82,7 @@ void TestTable::postedRowTakesItsPlace()
     QCOMPARE(m.rows(), expected);
 }
 
-void TestTable::changedDateMovesTheRow()
+void tst_Table::changedDateMovesTheRow()
 {
     MemoTable m;
     m.add("A", 9);
@@ -97,7 +97,7 @@ void TestTable::changedDateMovesTheRow()
     QCOMPARE(m.table.state(), TableState::Browse);
 }
 
-void TestTable::unchangedDateKeepsThePlaceAmongTies()
+void tst_Table::unchangedDateKeepsThePlaceAmongTies()
 {
     MemoTable m;
     m.add("A", 10);
@@ -109,7 +109,7 @@ void TestTable::unchangedDateKeepsThePlaceAmongTies()
     QCOMPARE(m.rows(), QStringLiteral("B,X*"));
 }
 
-void TestTable::cancelAndCreationNumbers()
+void tst_Table::cancelAndCreationNumbers()
 {
     MemoTable m;
     m.table.append();
@@ -136,7 +136,7 @@ void TestTable::cancelAndCreationNumbers()
     QCOMPARE(m.rows(), QStringLiteral("B*"));
 }
 
-void TestTable::refreshPostsOnlyWhatWasSet()
+void tst_Table::refreshPostsOnlyWhatWasSet()
 {
     MemoTable m;
     m.add("A", 10);
@@ -152,7 +152,7 @@ void TestTable::refreshPostsOnlyWhatWasSet()
     QCOMPARE(m.table.recordCount(), 2);
 }
 
-void TestTable::editOnEmptyTableAppends()
+void tst_Table::editOnEmptyTableAppends()
 {
     MemoTable m;
     m.table.edit();
@@ -165,7 +165,7 @@ void TestTable::editOnEmptyTableAppends()
     QCOMPARE(m.table.recordCount(), 1);
 }
 
-void TestTable::deleteMovesToTheFollowingRow()
+void tst_Table::deleteMovesToTheFollowingRow()
 {
     MemoTable m;
     m.add("A", 9);
@@ -184,7 +184,7 @@ void TestTable::deleteMovesToTheFollowingRow()
     QCOMPARE(m.table.currentPosition(), -1);
 }
 
-void TestTable::bookmarksSurviveReordering()
+void tst_Table::bookmarksSurviveReordering()
 {
     MemoTable m;
     m.add("A", 10);
@@ -202,7 +202,7 @@ void TestTable::bookmarksSurviveReordering()
     QCOMPARE(errorOf([&] { m.table.gotoBookmark(mark); }), QStringLiteral("Bookmark not found"));
 }
 
-void TestTable::bookmarkWhileInsertingIsNone()
+void tst_Table::bookmarkWhileInsertingIsNone()
 {
     MemoTable m;
     m.add("A", 10);
@@ -213,7 +213,7 @@ void TestTable::bookmarkWhileInsertingIsNone()
     QCOMPARE(m.table.state(), TableState::Insert);
 }
 
-void TestTable::findByKey()
+void tst_Table::findByKey()
 {
     MemoTable m;
     m.add("A", 10);
@@ -231,7 +231,7 @@ void TestTable::findByKey()
     QCOMPARE(m.rows(), QStringLiteral("A,B*"));
 }
 
-void TestTable::textsAreCutToSizeAndAtZero()
+void tst_Table::textsAreCutToSizeAndAtZero()
 {
     MemoTable m;
     m.table.append();
@@ -244,14 +244,14 @@ void TestTable::textsAreCutToSizeAndAtZero()
     QVERIFY(!m.table.fieldIsNull(m.oggetto));
 }
 
-void TestTable::fieldByNameIgnoresCase()
+void tst_Table::fieldByNameIgnoresCase()
 {
     MemoTable m;
     QCOMPARE(m.table.fieldByName(u"numscad"), m.numScad);
     QCOMPARE(m.table.fieldByName(u"Note"), m.note);
 }
 
-void TestTable::errorTexts()
+void tst_Table::errorTexts()
 {
     MemoTable m;
     QCOMPARE(errorOf([&] { m.table.deleteCurrent(); }),
@@ -265,7 +265,7 @@ void TestTable::errorTexts()
              QStringLiteral("'31/02/2025' is not a valid date and time"));
 }
 
-void TestTable::observersHearChangesAndOneResetAfterSuspension()
+void tst_Table::observersHearChangesAndOneResetAfterSuspension()
 {
     MemoTable m;
     Recorder r;
@@ -286,7 +286,7 @@ void TestTable::observersHearChangesAndOneResetAfterSuspension()
     m.table.removeObserver(&r);
 }
 
-void TestTable::firstNextWalkEndsOnTheLastRow()
+void tst_Table::firstNextWalkEndsOnTheLastRow()
 {
     MemoTable m;
     m.add("A", 9);
@@ -298,5 +298,5 @@ void TestTable::firstNextWalkEndsOnTheLastRow()
     QCOMPARE(m.rows(), QStringLiteral("A,B*"));
 }
 
-QTEST_GUILESS_MAIN(TestTable)
+QTEST_GUILESS_MAIN(tst_Table)
 #include "tst_table.moc"

@@ -44,7 +44,7 @@ QString dump(const MemoTable &m)
 
 } // namespace
 
-class TestTableTextFile : public QObject
+class tst_TableTextFile : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -66,7 +66,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestTableTextFile::writesTheWorkedExample()
+void tst_TableTextFile::writesTheWorkedExample()
 {
     MemoTable m;
     m.table.append();
@@ -87,7 +87,7 @@ void TestTableTextFile::writesTheWorkedExample()
              WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 0));
 }
 
-void TestTableTextFile::emptyTableWritesTheHeaderAlone()
+void tst_TableTextFile::emptyTableWritesTheHeaderAlone()
 {
     MemoTable m;
     m.table.saveTextFile(path("empty.dat"));
@@ -95,7 +95,7 @@ void TestTableTextFile::emptyTableWritesTheHeaderAlone()
     QCOMPARE(kHeader.size(), 30);
 }
 
-void TestTableTextFile::writingAndReadingKeepsMemosAndTheirOrder()
+void tst_TableTextFile::writingAndReadingKeepsMemosAndTheirOrder()
 {
     MemoTable m;
     m.add("tie1", 10);
@@ -117,7 +117,7 @@ void TestTableTextFile::writingAndReadingKeepsMemosAndTheirOrder()
     QCOMPARE(back.table.currentPosition(), 0);
 }
 
-void TestTableTextFile::valuesWithTabsAndLineBreaksSurvive()
+void tst_TableTextFile::valuesWithTabsAndLineBreaksSurvive()
 {
     MemoTable m;
     m.table.append();
@@ -137,7 +137,7 @@ void TestTableTextFile::valuesWithTabsAndLineBreaksSurvive()
              QByteArray("riga 1\r\nriga 2\nriga 3\rfine\t."));
 }
 
-void TestTableTextFile::reads_data()
+void tst_TableTextFile::reads_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
@@ -181,7 +181,7 @@ void TestTableTextFile::reads_data()
     QTest::newRow("header alone") << kHeader << "";
 }
 
-void TestTableTextFile::reads()
+void tst_TableTextFile::reads()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
@@ -192,7 +192,7 @@ void TestTableTextFile::reads()
     QCOMPARE(m.table.state(), TableState::Browse);
 }
 
-void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt_data()
+void tst_TableTextFile::aBadLineKeepsTheRowsBeforeIt_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
@@ -210,7 +210,7 @@ void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt_data()
         << "";
 }
 
-void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt()
+void tst_TableTextFile::aBadLineKeepsTheRowsBeforeIt()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
@@ -229,7 +229,7 @@ void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt()
     QCOMPARE(m.table.recordCount(), kept.isEmpty() ? 1 : kept.count(QLatin1Char(';')) + 2);
 }
 
-void TestTableTextFile::emptyFileChangesNothing()
+void tst_TableTextFile::emptyFileChangesNothing()
 {
     MemoTable m;
     m.add("A", 10);
@@ -238,7 +238,7 @@ void TestTableTextFile::emptyFileChangesNothing()
     QCOMPARE(m.rows(), QStringLiteral("A*"));
 }
 
-void TestTableTextFile::fileErrorsNameTheFile()
+void tst_TableTextFile::fileErrorsNameTheFile()
 {
     MemoTable m;
     const QString missing = path("none/Memodata.dat");
@@ -259,7 +259,7 @@ void TestTableTextFile::fileErrorsNameTheFile()
     }
 }
 
-void TestTableTextFile::pendingRowIsEndedBeforeWriting()
+void tst_TableTextFile::pendingRowIsEndedBeforeWriting()
 {
     MemoTable m;
     m.add("A", 10);
@@ -271,5 +271,5 @@ void TestTableTextFile::pendingRowIsEndedBeforeWriting()
     QVERIFY(readFile(path("p.dat")).contains("pending"));
 }
 
-QTEST_GUILESS_MAIN(TestTableTextFile)
+QTEST_GUILESS_MAIN(tst_TableTextFile)
 #include "tst_tabletextfile.moc"

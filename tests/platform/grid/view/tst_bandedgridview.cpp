@@ -1,5 +1,6 @@
 // The grid widget driven as a user drives it: keys, clicks, wheel, focus in and out.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/StockTexts.h"
@@ -24,6 +25,7 @@ struct Screen
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     QWidget window;
     BandedGridView *grid = nullptr;
     QLineEdit *other = nullptr;
