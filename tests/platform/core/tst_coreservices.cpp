@@ -12,7 +12,7 @@
 
 using namespace pensilio;
 
-class TestCoreServices : public QObject
+class tst_CoreServices : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -27,7 +27,7 @@ private Q_SLOTS:
     void atomicWriteReportsAMissingFolder();
 };
 
-void TestCoreServices::everyByteSurvivesTheCodePage()
+void tst_CoreServices::everyByteSurvivesTheCodePage()
 {
     QByteArray all;
     for (int b = 1; b < 256; ++b)
@@ -38,7 +38,7 @@ void TestCoreServices::everyByteSurvivesTheCodePage()
     QCOMPARE(cp1252::fromUnicode(text), all);
 }
 
-void TestCoreServices::charactersOutsideTheCodePageAreRefused()
+void tst_CoreServices::charactersOutsideTheCodePageAreRefused()
 {
     QVERIFY(cp1252::canEncode(QChar(0x20AC)));
     QVERIFY(cp1252::canEncode(QChar(u'à')));
@@ -47,7 +47,7 @@ void TestCoreServices::charactersOutsideTheCodePageAreRefused()
     QCOMPARE(cp1252::fromUnicode(QStringLiteral("a\u0101b")), QByteArray("a?b"));
 }
 
-void TestCoreServices::applicationTitle_data()
+void tst_CoreServices::applicationTitle_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
@@ -59,14 +59,14 @@ void TestCoreServices::applicationTitle_data()
                                                << "Memo";
 }
 
-void TestCoreServices::applicationTitle()
+void tst_CoreServices::applicationTitle()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(applicationTitleFromPath(path), title);
 }
 
-void TestCoreServices::fullStopRule_data()
+void tst_CoreServices::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -84,7 +84,7 @@ void TestCoreServices::fullStopRule_data()
                            << "";
 }
 
-void TestCoreServices::fullStopRule()
+void tst_CoreServices::fullStopRule()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
@@ -92,7 +92,7 @@ void TestCoreServices::fullStopRule()
     QCOMPARE(errorBoxText(message, QStringLiteral("kept")), shown + QStringLiteral("\nkept"));
 }
 
-void TestCoreServices::atomicWriteReplacesAndKeepsPermissions()
+void tst_CoreServices::atomicWriteReplacesAndKeepsPermissions()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("f.dat"));
@@ -108,7 +108,7 @@ void TestCoreServices::atomicWriteReplacesAndKeepsPermissions()
              QStringList{QStringLiteral("f.dat")});
 }
 
-void TestCoreServices::atomicWriteLeavesAProtectedFileAlone()
+void tst_CoreServices::atomicWriteLeavesAProtectedFileAlone()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("f.dat"));
@@ -122,7 +122,7 @@ void TestCoreServices::atomicWriteLeavesAProtectedFileAlone()
     QCOMPARE(f.readAll(), QByteArray("old"));
 }
 
-void TestCoreServices::atomicWriteReportsAMissingFolder()
+void tst_CoreServices::atomicWriteReportsAMissingFolder()
 {
     QTemporaryDir dir;
     const AtomicWriteResult r = writeFileAtomically(dir.filePath(QStringLiteral("no/f.dat")), "x");
@@ -130,5 +130,5 @@ void TestCoreServices::atomicWriteReportsAMissingFolder()
     QCOMPARE(r.cause, QStringLiteral("No such file or directory"));
 }
 
-QTEST_GUILESS_MAIN(TestCoreServices)
+QTEST_GUILESS_MAIN(tst_CoreServices)
 #include "tst_coreservices.moc"

@@ -7,7 +7,7 @@
 
 using namespace pensilio::grid;
 
-class TestStockTexts : public QObject
+class tst_StockTexts : public QObject
 {
     Q_OBJECT
 
@@ -49,5 +49,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStockTexts)
+QTEST_GUILESS_MAIN(tst_StockTexts)
 #include "tst_stocktexts.moc"

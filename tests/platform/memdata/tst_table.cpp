@@ -34,7 +34,7 @@ struct Recorder : TableObserver
 
 } // namespace
 
-class TestTable : public QObject
+class tst_Table : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void firstNextWalkEndsOnTheLastRow();
 };
 
-void TestTable::postedRowTakesItsPlace_data()
+void tst_Table::postedRowTakesItsPlace_data()
 {
     QTest::addColumn<QList<int>>("stored");
     QTest::addColumn<int>("hour");
@@ -71,7 +71,7 @@ void TestTable::postedRowTakesItsPlace_data()
     QTest::newRow("empty table") << QList<int>{} << 10 << "N*";
 }
 
-void TestTable::postedRowTakesItsPlace()
+void tst_Table::postedRowTakesItsPlace()
 {
     QFETCH(QList<int>, stored);
     QFETCH(int, hour);
@@ -83,7 +83,7 @@ void TestTable::postedRowTakesItsPlace()
     QCOMPARE(m.rows(), expected);
 }
 
-void TestTable::changedDateMovesTheRow()
+void tst_Table::changedDateMovesTheRow()
 {
     MemoTable m;
     m.add("A", 9);
@@ -98,7 +98,7 @@ void TestTable::changedDateMovesTheRow()
     QCOMPARE(m.table.state(), TableState::Browse);
 }
 
-void TestTable::unchangedDateKeepsThePlaceAmongTies()
+void tst_Table::unchangedDateKeepsThePlaceAmongTies()
 {
     MemoTable m;
     m.add("A", 10);
@@ -110,7 +110,7 @@ void TestTable::unchangedDateKeepsThePlaceAmongTies()
     QCOMPARE(m.rows(), QStringLiteral("B,X*"));
 }
 
-void TestTable::cancelAndCreationNumbers()
+void tst_Table::cancelAndCreationNumbers()
 {
     MemoTable m;
     m.table.append();
@@ -137,7 +137,7 @@ void TestTable::cancelAndCreationNumbers()
     QCOMPARE(m.rows(), QStringLiteral("B*"));
 }
 
-void TestTable::refreshPostsOnlyWhatWasSet()
+void tst_Table::refreshPostsOnlyWhatWasSet()
 {
     MemoTable m;
     m.add("A", 10);
@@ -153,7 +153,7 @@ void TestTable::refreshPostsOnlyWhatWasSet()
     QCOMPARE(m.table.recordCount(), 2);
 }
 
-void TestTable::editOnEmptyTableAppends()
+void tst_Table::editOnEmptyTableAppends()
 {
     MemoTable m;
     m.table.edit();
@@ -166,7 +166,7 @@ void TestTable::editOnEmptyTableAppends()
     QCOMPARE(m.table.recordCount(), 1);
 }
 
-void TestTable::deleteMovesToTheFollowingRow()
+void tst_Table::deleteMovesToTheFollowingRow()
 {
     MemoTable m;
     m.add("A", 9);
@@ -185,7 +185,7 @@ void TestTable::deleteMovesToTheFollowingRow()
     QCOMPARE(m.table.currentPosition(), -1);
 }
 
-void TestTable::bookmarksSurviveReordering()
+void tst_Table::bookmarksSurviveReordering()
 {
     MemoTable m;
     m.add("A", 10);
@@ -203,7 +203,7 @@ void TestTable::bookmarksSurviveReordering()
     QCOMPARE(errorOf([&] { m.table.gotoBookmark(mark); }), QStringLiteral("Bookmark not found"));
 }
 
-void TestTable::bookmarkWhileInsertingIsNone()
+void tst_Table::bookmarkWhileInsertingIsNone()
 {
     MemoTable m;
     m.add("A", 10);
@@ -214,7 +214,7 @@ void TestTable::bookmarkWhileInsertingIsNone()
     QCOMPARE(m.table.state(), TableState::Insert);
 }
 
-void TestTable::findByKey()
+void tst_Table::findByKey()
 {
     MemoTable m;
     m.add("A", 10);
@@ -232,7 +232,7 @@ void TestTable::findByKey()
     QCOMPARE(m.rows(), QStringLiteral("A,B*"));
 }
 
-void TestTable::textsAreCutToSizeAndAtZero()
+void tst_Table::textsAreCutToSizeAndAtZero()
 {
     MemoTable m;
     m.table.append();
@@ -245,14 +245,14 @@ void TestTable::textsAreCutToSizeAndAtZero()
     QVERIFY(!m.table.fieldIsNull(m.oggetto));
 }
 
-void TestTable::fieldByNameIgnoresCase()
+void tst_Table::fieldByNameIgnoresCase()
 {
     MemoTable m;
     QCOMPARE(m.table.fieldByName(u"numscad"), m.numScad);
     QCOMPARE(m.table.fieldByName(u"Note"), m.note);
 }
 
-void TestTable::errorTexts()
+void tst_Table::errorTexts()
 {
     MemoTable m;
     QCOMPARE(errorOf([&] { m.table.deleteCurrent(); }),
@@ -266,7 +266,7 @@ void TestTable::errorTexts()
              QStringLiteral("'31/02/2025' is not a valid date and time"));
 }
 
-void TestTable::observersHearChangesAndOneResetAfterSuspension()
+void tst_Table::observersHearChangesAndOneResetAfterSuspension()
 {
     MemoTable m;
     Recorder r;
@@ -287,7 +287,7 @@ void TestTable::observersHearChangesAndOneResetAfterSuspension()
     m.table.removeObserver(&r);
 }
 
-void TestTable::firstNextWalkEndsOnTheLastRow()
+void tst_Table::firstNextWalkEndsOnTheLastRow()
 {
     MemoTable m;
     m.add("A", 9);
@@ -299,5 +299,5 @@ void TestTable::firstNextWalkEndsOnTheLastRow()
     QCOMPARE(m.rows(), QStringLiteral("A,B*"));
 }
 
-QTEST_GUILESS_MAIN(TestTable)
+QTEST_GUILESS_MAIN(tst_Table)
 #include "tst_table.moc"

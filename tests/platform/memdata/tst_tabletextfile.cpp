@@ -86,7 +86,7 @@ QByteArray utf16(const QString &text, bool bigEndian, bool mark)
 
 } // namespace
 
-class TestTableTextFile : public QObject
+class tst_TableTextFile : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -110,7 +110,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestTableTextFile::writesTheWorkedExample()
+void tst_TableTextFile::writesTheWorkedExample()
 {
     MemoTable m;
     m.table.append();
@@ -131,7 +131,7 @@ void TestTableTextFile::writesTheWorkedExample()
              WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 0));
 }
 
-void TestTableTextFile::emptyTableWritesTheHeaderAlone()
+void tst_TableTextFile::emptyTableWritesTheHeaderAlone()
 {
     MemoTable m;
     m.table.saveTextFile(path("empty.dat"));
@@ -139,7 +139,7 @@ void TestTableTextFile::emptyTableWritesTheHeaderAlone()
     QCOMPARE(kHeader.size(), 30);
 }
 
-void TestTableTextFile::writingAndReadingKeepsMemosAndTheirOrder()
+void tst_TableTextFile::writingAndReadingKeepsMemosAndTheirOrder()
 {
     MemoTable m;
     m.add("tie1", 10);
@@ -161,7 +161,7 @@ void TestTableTextFile::writingAndReadingKeepsMemosAndTheirOrder()
     QCOMPARE(back.table.currentPosition(), 0);
 }
 
-void TestTableTextFile::valuesWithTabsAndLineBreaksSurvive()
+void tst_TableTextFile::valuesWithTabsAndLineBreaksSurvive()
 {
     MemoTable m;
     m.table.append();
@@ -181,7 +181,7 @@ void TestTableTextFile::valuesWithTabsAndLineBreaksSurvive()
              QByteArray("riga 1\r\nriga 2\nriga 3\rfine\t."));
 }
 
-void TestTableTextFile::reads_data()
+void tst_TableTextFile::reads_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
@@ -225,7 +225,7 @@ void TestTableTextFile::reads_data()
     QTest::newRow("header alone") << kHeader << "";
 }
 
-void TestTableTextFile::reads()
+void tst_TableTextFile::reads()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
@@ -236,7 +236,7 @@ void TestTableTextFile::reads()
     QCOMPARE(m.table.state(), TableState::Browse);
 }
 
-void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt_data()
+void tst_TableTextFile::aBadLineKeepsTheRowsBeforeIt_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
@@ -254,7 +254,7 @@ void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt_data()
         << "";
 }
 
-void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt()
+void tst_TableTextFile::aBadLineKeepsTheRowsBeforeIt()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
@@ -273,7 +273,7 @@ void TestTableTextFile::aBadLineKeepsTheRowsBeforeIt()
     QCOMPARE(m.table.recordCount(), kept.isEmpty() ? 1 : kept.count(QLatin1Char(';')) + 2);
 }
 
-void TestTableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
+void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
@@ -369,7 +369,7 @@ void TestTableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
         << "'non una data' is not a valid date and time";
 }
 
-void TestTableTextFile::loadReportsWhatItCouldNotTakeWhole()
+void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
@@ -392,7 +392,7 @@ void TestTableTextFile::loadReportsWhatItCouldNotTakeWhole()
     QCOMPARE(readFile(path("r.dat")), content); // reading never touches the file
 }
 
-void TestTableTextFile::emptyFileChangesNothing()
+void tst_TableTextFile::emptyFileChangesNothing()
 {
     MemoTable m;
     m.add("A", 10);
@@ -401,7 +401,7 @@ void TestTableTextFile::emptyFileChangesNothing()
     QCOMPARE(m.rows(), QStringLiteral("A*"));
 }
 
-void TestTableTextFile::fileErrorsNameTheFile()
+void tst_TableTextFile::fileErrorsNameTheFile()
 {
     MemoTable m;
     const QString missing = path("none/Memodata.dat");
@@ -422,7 +422,7 @@ void TestTableTextFile::fileErrorsNameTheFile()
     }
 }
 
-void TestTableTextFile::pendingRowIsEndedBeforeWriting()
+void tst_TableTextFile::pendingRowIsEndedBeforeWriting()
 {
     MemoTable m;
     m.add("A", 10);
@@ -434,5 +434,5 @@ void TestTableTextFile::pendingRowIsEndedBeforeWriting()
     QVERIFY(readFile(path("p.dat")).contains("pending"));
 }
 
-QTEST_GUILESS_MAIN(TestTableTextFile)
+QTEST_GUILESS_MAIN(tst_TableTextFile)
 #include "tst_tabletextfile.moc"

@@ -2,6 +2,7 @@
 // The grid's HTML export: whole pages byte for byte on small grids, the cell texts, the style
 // records, the cell table's own checks, the exporter's errors and a protected output file.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/core/Error.h"
@@ -222,6 +223,7 @@ struct Export
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     QTemporaryDir dir;
     QString path;
 

@@ -49,7 +49,7 @@ QString text(const FilterCriteria &criteria)
 }
 } // namespace
 
-class TestFilterCriteria : public QObject
+class tst_FilterCriteria : public QObject
 {
     Q_OBJECT
 
@@ -235,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilterCriteria)
+QTEST_GUILESS_MAIN(tst_FilterCriteria)
 #include "tst_filtercriteria.moc"

@@ -61,7 +61,7 @@ void installItalian()
 }
 } // namespace
 
-class TestFilterDescription : public QObject
+class tst_FilterDescription : public QObject
 {
     Q_OBJECT
 
@@ -175,5 +175,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilterDescription)
+QTEST_GUILESS_MAIN(tst_FilterDescription)
 #include "tst_filterdescription.moc"

@@ -128,7 +128,7 @@ const Rows &dates()
 }
 } // namespace
 
-class TestFilterEvaluation : public QObject
+class tst_FilterEvaluation : public QObject
 {
     Q_OBJECT
 
@@ -428,5 +428,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilterEvaluation)
+QTEST_GUILESS_MAIN(tst_FilterEvaluation)
 #include "tst_filterevaluation.moc"

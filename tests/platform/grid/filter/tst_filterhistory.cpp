@@ -38,7 +38,7 @@ QByteArray list(const FilterValueHistory &history)
 }
 } // namespace
 
-class TestFilterHistory : public QObject
+class tst_FilterHistory : public QObject
 {
     Q_OBJECT
 
@@ -121,5 +121,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilterHistory)
+QTEST_GUILESS_MAIN(tst_FilterHistory)
 #include "tst_filterhistory.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The banded view's row list and focus, driven through the table as the program drives it.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/model/RowCopy.h"
@@ -66,6 +67,7 @@ void tst_GridViewModel::captionsComeFromTheBoundFields()
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
 
@@ -166,6 +168,7 @@ void tst_GridViewModel::rowListFollowsTable()
     memos.add(12, "b", "2");
     memos.add(13, "d", "1");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, view);
@@ -196,6 +199,7 @@ void tst_GridViewModel::rowListFollowsTable()
 
     // The incremental list must equal one built from scratch.
     GridViewModel fresh;
+    testing::GridModelChecker freshChecker{fresh};
     fresh.setColumns(memoColumns());
     fresh.setTable(&memos.table);
     configure(fresh, view);
@@ -209,6 +213,7 @@ void tst_GridViewModel::signalsNameTheViewIndexes()
     memos.add(11, "a");
     memos.add(12, "b");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, QStringLiteral("Oggetto+"));
@@ -262,6 +267,7 @@ void tst_GridViewModel::focusFollowsTableBothWays()
     memos.add(11, "a");
     memos.add(12, "b");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, view);
@@ -287,6 +293,7 @@ void tst_GridViewModel::focusingWhileANewRowIsPendingLandsOnTheChosenMemo()
     memos.add(11, "b");
     memos.add(12, "c");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
 
@@ -329,6 +336,7 @@ void tst_GridViewModel::sortOrder()
     memos.add(7, "B", "2");
     memos.add(8, "A", "1");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, sort);
@@ -387,6 +395,7 @@ void tst_GridViewModel::sortAgreesWithAPlainStableSort()
         memos.table.post();
     }
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, sort);
@@ -409,6 +418,7 @@ void tst_GridViewModel::plainViewCopiesNoRows()
     for (int h = 0; h < 20; ++h)
         memos.add(h, "x");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     const size_t plain = model.memoryBytes();
@@ -430,6 +440,7 @@ void tst_GridViewModel::deleteFocused()
     memos.add(11, "b");
     memos.add(12, "c");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
 
@@ -463,6 +474,7 @@ void tst_GridViewModel::deleteFocusedSkipsToAVisibleNeighbour()
     memos.add(12, "hidden");
     memos.add(13, "d");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, QStringLiteral("!hidden"));
@@ -541,6 +553,7 @@ void tst_GridViewModel::copiedTextHasCaptionLineAndCells()
     memos.add(GridMemos::at(10, 5), "Dentist", "first line\r\nsecond\tpart");
     memos.add(GridMemos::at(0, 0), "", "");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
 
@@ -556,6 +569,7 @@ void tst_GridViewModel::emptyTableHasNoRowsAndNoFocus()
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(memoColumns());
     QCOMPARE(model.rowCount(), 0); // no table yet
     model.setTable(&memos.table);

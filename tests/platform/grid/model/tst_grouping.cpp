@@ -2,6 +2,7 @@
 // Grouping in the banded view's model: group rows, footers, expanding, the focus over group
 // rows, and the grouped list kept in step with the table.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/model/RowCopy.h"
@@ -36,6 +37,7 @@ struct Grouped
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     Grouped()
     {
         model.setColumns(groupingColumns());
@@ -363,6 +365,7 @@ void tst_Grouping::groupedListFollowsTable()
 
     // The incremental list equals one built from scratch with the same groups expanded.
     GridViewModel fresh;
+    testing::GridModelChecker freshChecker{fresh};
     fresh.setColumns(groupingColumns());
     fresh.setOptions(g.model.options());
     fresh.setTable(&g.memos.table);

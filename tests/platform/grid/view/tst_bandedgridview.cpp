@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid widget driven as a user drives it: keys, clicks, wheel, focus in and out.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/StockTexts.h"
@@ -25,6 +26,7 @@ struct Screen
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     QWidget window;
     BandedGridView *grid = nullptr;
     QLineEdit *other = nullptr;

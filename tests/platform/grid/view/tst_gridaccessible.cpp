@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid as assistive technology sees it: a table of the memos with captions as headers.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/view/BandedGridView.h"
@@ -19,6 +20,7 @@ struct Grid
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     BandedGridView view;
     QAccessibleInterface *iface = nullptr;
     QAccessibleTableInterface *table = nullptr;

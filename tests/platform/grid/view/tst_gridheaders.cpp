@@ -2,6 +2,7 @@
 // The grid's headers as the user handles them: the filter buttons and the hosted filter panel,
 // moving and sizing columns and bands by dragging, with the columns still filling the width.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/view/BandedGridView.h"
@@ -25,6 +26,7 @@ struct Screen
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     BandedGridView grid;
 
     explicit Screen(bool autoWidth = true)

@@ -2,6 +2,7 @@
 // Grouping in the grid widget, driven as a user drives it: dragging a header into the group-by
 // box and back out, the box's button, expand buttons, and the keys over group rows.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/StockTexts.h"
@@ -23,6 +24,7 @@ struct Screen
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     BandedGridView grid;
 
     Screen()

@@ -2,6 +2,7 @@
 // Sorting by header clicks: the three gestures build the sort list, and the rows follow it
 // with texts in code-page order and dates by time, ties in table order.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/view/BandedGridView.h"
@@ -82,6 +83,7 @@ void tst_Sorting::headerGestures()
     for (int i = 0; i < 6; ++i)
         memos.add(i + 1, subjects[i], notes[i]);
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(testing::memoColumns());
     model.setTable(&memos.table);
     BandedGridView grid;

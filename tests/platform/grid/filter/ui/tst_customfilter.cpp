@@ -2,6 +2,7 @@
 // The custom filter dialog as "(Custom...)" opens it: when it opens rather than the filter
 // builder, its texts and lists, where it starts, and what OK, Cancel and bad values do.
 
+#include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/grid/support_gridmemos.h"
 
@@ -63,6 +64,7 @@ struct Fixture
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     GridFilterController filter{nullptr};
     QWidget window;
     GridFilterUi ui{&filter, &window};

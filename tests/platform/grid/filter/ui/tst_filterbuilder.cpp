@@ -2,6 +2,7 @@
 // The filter builder dialog: its tree of rows, menus and lists, applying and cancelling, and
 // filter files saved and opened through a file-dialog double.
 
+#include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/grid/support_gridmemos.h"
 
@@ -85,6 +86,7 @@ struct Fixture
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     std::unique_ptr<GridFilterController> filter;
     QWidget window;
     std::unique_ptr<GridFilterUi> ui;

@@ -2,6 +2,7 @@
 // Filtering a grid view through its controller, its column drop-down and its filter panel, read
 // back from the view model's rows as the screen would show them.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/StockTexts.h"
@@ -45,6 +46,7 @@ struct Fixture
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     std::unique_ptr<GridFilterController> filter;
 
     // "A,B,~" adds memos an hour apart with those subjects; '~' leaves the subject without a
@@ -130,6 +132,7 @@ private Q_SLOTS:
         memos.add(1, "B");
         memos.add(2, "A");
         GridViewModel model;
+        testing::GridModelChecker modelChecker{model};
         GridColumnSet set = subjectFilterColumns();
         GridColumn subject = set.column(kSubject);
         subject.options.filterMruList = false;

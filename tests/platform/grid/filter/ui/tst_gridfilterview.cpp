@@ -2,6 +2,7 @@
 // The filter user interface wired to a grid widget: the subject header's button opens the
 // drop-down, a choice filters the rows, marks the header and shows the panel inside the grid.
 
+#include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/filter/ui/FilterDropDown.h"
@@ -43,6 +44,7 @@ struct Screen
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     std::unique_ptr<GridFilterController> filter;
     QWidget window;
     BandedGridView *grid = nullptr;
