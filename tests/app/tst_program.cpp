@@ -215,7 +215,7 @@ void TestProgram::secondStartOnAFolderHandsOver()
 
     QProcess second;
     startIn(second, dir, QStringLiteral(PENSILIO_EXECUTABLE));
-    QVERIFY(second.waitForFinished(30000));
+    QVERIFY(second.waitForFinished(120000)); // slow under the sanitizers with three copies up
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
