@@ -265,9 +265,9 @@ void TestUDM1::damagedFileIsKeptAsideAndTold_data()
                                    << "L'ultima riga del file non termina con un a capo: il file "
                                       "potrebbe essere incompleto.";
     QTest::newRow("UTF-8, then a bad line")
-        << "\xEF\xBB\xBF" + kHeader + "01/01/2024\tCaff\xC3\xA8\r\n1 Feb 2024\tB\r\n" + memo
+        << "\xEF\xBB\xBF" + kHeader + "01/01/2024\tCaff\xC3\xA8\r\ndomani\tB\r\n" + memo
         << "Caff\u00e8"
-        << "'1 Feb 2024' is not a valid date and time.\nIl file è scritto in UTF-8: è stato letto "
+        << "'domani' is not a valid date and time.\nIl file è scritto in UTF-8: è stato letto "
            "come tale e alla chiusura sarà salvato in Windows-1252.";
 }
 

@@ -68,6 +68,8 @@ private:
 void TestMemoReminders::init()
 {
     QFile::remove(m_dir.filePath(QStringLiteral("Memodata.dat")));
+    // The previous test's changes are journaled and never saved: no replay box here.
+    QFile::remove(m_dir.filePath(QStringLiteral("Memodata.dat.giornale")));
     m_clock.set(kNow);
     m_boxes.log.clear();
     m_notifier.clear();
@@ -84,12 +86,14 @@ void TestMemoReminders::init()
 
 void TestMemoReminders::cleanup()
 {
-    // Nothing the reminders do may ever end in an error box.
-    QCOMPARE(m_boxes.log, QStringList());
+    // Nothing the reminders do may ever end in an error box. Torn down first, so that a failed
+    // comparison leaves no window behind on a data module the next test replaces.
+    const QStringList boxes = m_boxes.log;
     m_reminders.reset();
     m_main.reset();
     m_dm1->ScadData.close();
     m_dm1.reset();
+    QCOMPARE(boxes, QStringList());
 }
 
 // Shows the window and starts the reminders as the program does; a non-null lastWrite first
