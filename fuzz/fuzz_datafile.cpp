@@ -2,7 +2,7 @@
 // Feeds arbitrary bytes to the data file reader: it must load or refuse, never crash, and what
 // it loaded must write and read back whole, to the same content.
 
-#include "platform/core/Clock.h"
+#include "FuzzMemoTable.h"
 #include "platform/core/Error.h"
 #include "platform/memdata/Table.h"
 
@@ -12,35 +12,7 @@
 #include <cstdlib>
 
 using namespace pensilio;
-
-namespace {
-
-class FixedClock final : public Clock
-{
-public:
-    WallDateTime now() override { return WallDateTime::fromParts(2025, 12, 9, 19, 7, 33); }
-};
-
-void define(memdata::Table &table, Clock *clock)
-{
-    using memdata::FieldDef;
-    using memdata::FieldType;
-    table.addField(FieldDef{QStringLiteral("RecId"), FieldType::AutoIncrement});
-    const int date = table.addField(FieldDef{QStringLiteral("DataOra"), FieldType::DateTime});
-    table.addField(FieldDef{QStringLiteral("Oggetto"), FieldType::Text, 50});
-    table.addField(FieldDef{QStringLiteral("note"), FieldType::Text, 1000});
-    const int key = table.addField(FieldDef{QStringLiteral("NumScad"), FieldType::Text, 20});
-    table.setSortField(date);
-    table.setIndexField(key);
-    table.setRegionalSettings(RegionalSettings{}, clock);
-    table.setAfterInsert([=](memdata::Table &t) {
-        t.setFieldDateTime(date, clock->now());
-        t.setFieldText(key, QByteArray("251209190733"));
-    });
-    table.open();
-}
-
-} // namespace
+using namespace pensilio::fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 {
@@ -54,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     }
     FixedClock clock;
     memdata::Table table(QStringLiteral("ScadData"));
-    define(table, &clock);
+    defineMemoTable(table, &clock);
     memdata::TextFileReport report;
     try {
         table.loadTextFile(name, &report);
@@ -65,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     table.findKey(QByteArray("251209190733"));
     table.saveTextFile(name);
     memdata::Table again(QStringLiteral("ScadData"));
-    define(again, &clock);
+    defineMemoTable(again, &clock);
     memdata::TextFileReport readBack;
     again.loadTextFile(name, &readBack);
     // Bytes that happen to form UTF-8 (a subject that reads "\u00c3\u00a8", say) are taken for

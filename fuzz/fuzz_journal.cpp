@@ -3,7 +3,7 @@
 // table: it must replay or refuse, never crash, and a refused record must leave the table as it
 // was.
 
-#include "platform/core/Clock.h"
+#include "FuzzMemoTable.h"
 #include "platform/journal/JournalFile.h"
 #include "platform/journal/TableChanges.h"
 #include "platform/memdata/Table.h"
@@ -11,37 +11,18 @@
 #include <cstdlib>
 
 using namespace pensilio;
+using namespace pensilio::fuzzing;
 
 namespace {
 
-class FixedClock final : public Clock
-{
-public:
-    WallDateTime now() override { return WallDateTime::fromParts(2025, 12, 9, 19, 7, 33); }
-};
-
 void define(memdata::Table &table, Clock *clock)
 {
-    using memdata::FieldDef;
-    using memdata::FieldType;
-    table.addField(FieldDef{QStringLiteral("RecId"), FieldType::AutoIncrement});
-    const int date = table.addField(FieldDef{QStringLiteral("DataOra"), FieldType::DateTime});
-    const int subject = table.addField(FieldDef{QStringLiteral("Oggetto"), FieldType::Text, 50});
-    table.addField(FieldDef{QStringLiteral("note"), FieldType::Text, 1000});
-    const int key = table.addField(FieldDef{QStringLiteral("NumScad"), FieldType::Text, 20});
-    table.setSortField(date);
-    table.setIndexField(key);
-    table.setRegionalSettings(RegionalSettings{}, clock);
-    table.setAfterInsert([=](memdata::Table &t) {
-        t.setFieldDateTime(date, clock->now());
-        t.setFieldText(key, QByteArray("251209190733"));
-    });
-    table.open();
+    const MemoFields fields = defineMemoTable(table, clock);
     // Three rows, two of them tied, for changes and deletes to find.
     for (int hour : {10, 11, 11}) {
         table.append();
-        table.setFieldDateTime(date, WallDateTime::fromParts(2024, 1, 1, hour));
-        table.setFieldText(subject, QByteArray::number(hour));
+        table.setFieldDateTime(fields.date, WallDateTime::fromParts(2024, 1, 1, hour));
+        table.setFieldText(fields.subject, QByteArray::number(hour));
         table.post();
     }
 }
