@@ -197,16 +197,6 @@ void PreviewWindow::setProgress(int percent)
     }
 }
 
-QString PreviewWindow::progressText() const
-{
-    return m_progress->text();
-}
-
-QString PreviewWindow::pageText() const
-{
-    return m_pages->text();
-}
-
 void PreviewWindow::showPage(int number)
 {
     const int count = m_store.pageCount();

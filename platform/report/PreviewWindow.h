@@ -49,8 +49,6 @@ public:
     int currentPage() const { return m_view->page() + 1; }
     void showPage(int number);
     Zoom zoom() const { return m_view->zoom(); }
-    QString progressText() const;
-    QString pageText() const;
     QAction *action(const QString &hint) const;
 
     void saveReport();

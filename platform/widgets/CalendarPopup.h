@@ -19,7 +19,6 @@ public:
     explicit CalendarPopup(QWidget *parent = nullptr);
 
     QCalendarWidget *calendar() const { return m_calendar; }
-    QPushButton *nowButton() const { return m_now; }
 
 Q_SIGNALS:
     void dateChosen(const QDate &date);

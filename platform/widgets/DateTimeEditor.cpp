@@ -33,6 +33,7 @@ DateTimeEditor::DateTimeEditor(QWidget *parent) : QLineEdit(parent)
     connect(m_button, &QToolButton::clicked, this, &DateTimeEditor::openCalendar);
 
     m_popup = new CalendarPopup(this);
+    m_popup->setObjectName(QStringLiteral("calendarPopup"));
     connect(m_popup, &CalendarPopup::dateChosen, this, &DateTimeEditor::chooseDate);
     connect(m_popup, &CalendarPopup::nowRequested, this, &DateTimeEditor::setNow);
 
@@ -162,11 +163,6 @@ void DateTimeEditor::setInvalid(bool invalid)
     setToolTip(plainToolTip(message));
     setAccessibleDescription(message);
     update();
-}
-
-bool DateTimeEditor::isCalendarVisible() const
-{
-    return m_popup && m_popup->isVisible();
 }
 
 void DateTimeEditor::openCalendar()

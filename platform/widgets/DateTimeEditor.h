@@ -45,8 +45,6 @@ public:
     bool hasValidText() const;
     QString textFor(WallDateTime value) const;
 
-    bool isCalendarVisible() const;
-    CalendarPopup *calendarPopup() const { return m_popup; }
 
 public Q_SLOTS:
     void openCalendar();

@@ -21,7 +21,6 @@ public:
 
     // The menu is not owned; the button forgets it when it is destroyed.
     void setDropDownMenu(QMenu *menu);
-    QMenu *dropDownMenu() const { return m_menu; }
 
     QRect arrowRect() const;
     // Where the menu opens, in global coordinates, for the screen the button is on.

@@ -20,7 +20,7 @@ const QByteArray kHeader("DataOra\tOggetto\tnote\tNumScad\r\n");
 const QByteArray kMemo("09/12/2025 19:07:33\tRiunione\tPortare i documenti\t251209190733\r\n");
 } // namespace
 
-class TestProgram : public QObject
+class tst_Program : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -85,7 +85,7 @@ void writeFile(const QString &name, const QByteArray &bytes)
 
 } // namespace
 
-void TestProgram::normalEndWritesTheDataFile_data()
+void tst_Program::normalEndWritesTheDataFile_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
@@ -102,7 +102,7 @@ void TestProgram::normalEndWritesTheDataFile_data()
         << kHeader << int(SIGTERM);
 }
 
-void TestProgram::normalEndWritesTheDataFile()
+void tst_Program::normalEndWritesTheDataFile()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
@@ -123,7 +123,7 @@ void TestProgram::normalEndWritesTheDataFile()
 // A FIFO named Memodata.dat used to hang the start inside open(), deaf to SIGTERM. Now the start
 // refuses it with an error box, a termination signal still ends the program normally, and the
 // FIFO is left in place.
-void TestProgram::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
+void tst_Program::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("pensilio"));
@@ -159,7 +159,7 @@ void TestProgram::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
     QVERIFY(saved.hasNext());
 }
 
-void TestProgram::killedRunIsRecoveredAtTheNextStart()
+void tst_Program::killedRunIsRecoveredAtTheNextStart()
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
@@ -192,7 +192,7 @@ void TestProgram::killedRunIsRecoveredAtTheNextStart()
              3); // the two programs and the data file: no journal, lock or temporary file left
 }
 
-void TestProgram::secondStartOnAFolderHandsOver()
+void tst_Program::secondStartOnAFolderHandsOver()
 {
     QTemporaryDir dir;
     QTemporaryDir other;
@@ -229,5 +229,5 @@ void TestProgram::secondStartOnAFolderHandsOver()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))));
 }
 
-QTEST_GUILESS_MAIN(TestProgram)
+QTEST_GUILESS_MAIN(tst_Program)
 #include "tst_program.moc"

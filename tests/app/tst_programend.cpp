@@ -28,7 +28,7 @@ const QByteArray kData("DataOra\tOggetto\tnote\tNumScad\r\n"
                        "02/01/2024 10:00:00\tB\t\t240102100000\r\n");
 } // namespace
 
-class TestProgramEnd : public QObject
+class tst_ProgramEnd : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void endWithAWindowOpen();
 };
 
-void TestProgramEnd::endWithAWindowOpen_data()
+void tst_ProgramEnd::endWithAWindowOpen_data()
 {
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("how");
@@ -48,7 +48,7 @@ void TestProgramEnd::endWithAWindowOpen_data()
     QTest::newRow("edit dialog, signal") << QStringLiteral("editor") << QStringLiteral("end");
 }
 
-void TestProgramEnd::endWithAWindowOpen()
+void tst_ProgramEnd::endWithAWindowOpen()
 {
     QFETCH(QString, open);
     QFETCH(QString, how);
@@ -118,5 +118,5 @@ void TestProgramEnd::endWithAWindowOpen()
     QVERIFY(!QFile::exists(data + QStringLiteral(".giornale")));
 }
 
-QTEST_MAIN(TestProgramEnd)
+QTEST_MAIN(tst_ProgramEnd)
 #include "tst_programend.moc"

@@ -9,7 +9,7 @@
 
 using namespace pensilio;
 
-class TestUcxTranslate : public QObject
+class tst_UcxTranslate : public QObject
 {
     Q_OBJECT
 
@@ -130,5 +130,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUcxTranslate)
+QTEST_GUILESS_MAIN(tst_UcxTranslate)
 #include "tst_ucxtranslate.moc"

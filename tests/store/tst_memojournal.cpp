@@ -53,7 +53,7 @@ private:
 };
 } // namespace
 
-class TestMemoJournal : public QObject
+class tst_MemoJournal : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -96,7 +96,7 @@ void write(const QString &name, const QByteArray &bytes)
 }
 } // namespace
 
-void TestMemoJournal::init()
+void tst_MemoJournal::init()
 {
     m_boxes.log.clear();
     m_clock.set(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250));
@@ -106,7 +106,7 @@ void TestMemoJournal::init()
     write(data(), kData);
 }
 
-Services TestMemoJournal::services()
+Services tst_MemoJournal::services()
 {
     Services s;
     s.clock = &m_clock;
@@ -116,13 +116,13 @@ Services TestMemoJournal::services()
     return s;
 }
 
-QStringList TestMemoJournal::keptJournals() const
+QStringList tst_MemoJournal::keptJournals() const
 {
     return QDir(m_dir.path())
         .entryList({QStringLiteral("Memodata.dat.giornale-scartato-*")}, QDir::Files);
 }
 
-QString TestMemoJournal::dump(memdata::Table &table)
+QString tst_MemoJournal::dump(memdata::Table &table)
 {
     QStringList rows;
     for (int p = 0; p < table.recordCount(); ++p) {
@@ -138,7 +138,7 @@ QString TestMemoJournal::dump(memdata::Table &table)
 }
 
 // "i HH:MM subject" inserts, "c POS HH:MM subject" changes the row at POS, "d POS" deletes it.
-void TestMemoJournal::apply(TDM1 &dm, const QString &op)
+void tst_MemoJournal::apply(TDM1 &dm, const QString &op)
 {
     memdata::Table &t = dm.ScadData;
     const QStringList w = op.split(QLatin1Char(' '));
@@ -163,7 +163,7 @@ void TestMemoJournal::apply(TDM1 &dm, const QString &op)
     }
 }
 
-void TestMemoJournal::lostRunIsReplayed_data()
+void tst_MemoJournal::lostRunIsReplayed_data()
 {
     QTest::addColumn<QStringList>("ops");
     QTest::addColumn<QString>("damage"); // what befalls the journal or the file after the crash
@@ -210,7 +210,7 @@ void TestMemoJournal::lostRunIsReplayed_data()
                "recuperata 1, le altre no.");
 }
 
-void TestMemoJournal::lostRunIsReplayed()
+void tst_MemoJournal::lostRunIsReplayed()
 {
     QFETCH(QStringList, ops);
     QFETCH(QString, damage);
@@ -292,7 +292,7 @@ void TestMemoJournal::lostRunIsReplayed()
     QVERIFY(!QFile::exists(journal()));
 }
 
-void TestMemoJournal::secondCrashReplaysBothRuns()
+void tst_MemoJournal::secondCrashReplaysBothRuns()
 {
     QByteArray journalBytes;
     QString expected;
@@ -319,7 +319,7 @@ void TestMemoJournal::secondCrashReplaysBothRuns()
              qPrintable(m_boxes.log.join(QLatin1Char('\n'))));
 }
 
-void TestMemoJournal::normalEndRemovesTheJournal()
+void tst_MemoJournal::normalEndRemovesTheJournal()
 {
     {
         TDM1 dm(services());
@@ -332,7 +332,7 @@ void TestMemoJournal::normalEndRemovesTheJournal()
     QVERIFY(m_boxes.log.isEmpty());
 }
 
-void TestMemoJournal::journalThatCannotBeWrittenIsToldOnce()
+void tst_MemoJournal::journalThatCannotBeWrittenIsToldOnce()
 {
     {
         TDM1 dm(services());
@@ -360,7 +360,7 @@ void TestMemoJournal::journalThatCannotBeWrittenIsToldOnce()
     QVERIFY(!read(data()).contains("\tA\t"));
 }
 
-void TestMemoJournal::failedEndLeavesNoCutRecoveryFile()
+void tst_MemoJournal::failedEndLeavesNoCutRecoveryFile()
 {
     const QString recovery = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                              QStringLiteral("/recupero");
@@ -386,7 +386,7 @@ void TestMemoJournal::failedEndLeavesNoCutRecoveryFile()
     QDir(recovery).removeRecursively();
 }
 
-void TestMemoJournal::savesLeftoversAreRemovedAtStart()
+void tst_MemoJournal::savesLeftoversAreRemovedAtStart()
 {
     const QStringList leftovers{QStringLiteral(".Memodata.dat.a1B2c3"),
                                 QStringLiteral(".Memodata.dat.giornale.Zz9yY8")};
@@ -402,7 +402,7 @@ void TestMemoJournal::savesLeftoversAreRemovedAtStart()
         QVERIFY2(QFile::exists(m_dir.filePath(name)), qPrintable(name));
 }
 
-void TestMemoJournal::outsideChangeIsKeptBeforeTheEnd()
+void tst_MemoJournal::outsideChangeIsKeptBeforeTheEnd()
 {
     const QByteArray outside = kData + "01/01/2024 13:00:00\tFUORI\t\t240101130000\r\n";
     QString kept;
@@ -437,5 +437,5 @@ void TestMemoJournal::outsideChangeIsKeptBeforeTheEnd()
     QVERIFY(m_boxes.log.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMemoJournal)
+QTEST_GUILESS_MAIN(tst_MemoJournal)
 #include "tst_memojournal.moc"

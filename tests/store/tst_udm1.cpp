@@ -47,7 +47,7 @@ QString subjects(const memdata::Table &table, int field)
 }
 } // namespace
 
-class TestUDM1 : public QObject
+class tst_UDM1 : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -77,7 +77,7 @@ private:
     RecordingMessageBoxes m_boxes;
 };
 
-void TestUDM1::init()
+void tst_UDM1::init()
 {
     m_boxes.log.clear();
     m_clock.set(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250));
@@ -96,7 +96,7 @@ void TestUDM1::init()
     }
 }
 
-Services TestUDM1::services()
+Services tst_UDM1::services()
 {
     Services s;
     s.clock = &m_clock;
@@ -106,20 +106,20 @@ Services TestUDM1::services()
     return s;
 }
 
-QByteArray TestUDM1::read(const QString &name) const
+QByteArray tst_UDM1::read(const QString &name) const
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void TestUDM1::write(const QString &name, const QByteArray &bytes) const
+void tst_UDM1::write(const QString &name, const QByteArray &bytes) const
 {
     QFile f(name);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-void TestUDM1::programFolderIsTheExecutablesFolder()
+void tst_UDM1::programFolderIsTheExecutablesFolder()
 {
     QCOMPARE(programFolderOf(QStringLiteral("/opt/Memo/pensilio")), QStringLiteral("/opt/Memo/"));
     QCOMPARE(programFolderOf(QStringLiteral("/pensilio")), QStringLiteral("/"));
@@ -128,7 +128,7 @@ void TestUDM1::programFolderIsTheExecutablesFolder()
     QCOMPARE(dm1.dataFileName(), m_dir.filePath(QStringLiteral("Memodata.dat")));
 }
 
-void TestUDM1::startWithoutFileCreatesItOnlyAtTheEnd()
+void tst_UDM1::startWithoutFileCreatesItOnlyAtTheEnd()
 {
     const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
     {
@@ -141,7 +141,7 @@ void TestUDM1::startWithoutFileCreatesItOnlyAtTheEnd()
     QVERIFY(m_boxes.log.isEmpty());
 }
 
-void TestUDM1::newMemoDefaultsReadTheClockTwice()
+void tst_UDM1::newMemoDefaultsReadTheClockTwice()
 {
     // The second reading falls into the next second, which the key shows.
     m_clock.set(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 999));
@@ -158,7 +158,7 @@ void TestUDM1::newMemoDefaultsReadTheClockTwice()
     dm1.ScadData.cancel();
 }
 
-void TestUDM1::unreadableLineKeepsTheFileAside()
+void tst_UDM1::unreadableLineKeepsTheFileAside()
 {
     const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
     const QByteArray original = kHeader + "01/01/2024\tA\r\nnon una data\tB\r\n02/01/2024\tC\r\n";
@@ -186,7 +186,7 @@ void TestUDM1::unreadableLineKeepsTheFileAside()
     QCOMPARE(read(firstCopy), original);
 }
 
-void TestUDM1::failedSaveGoesToTheUserDataFolder()
+void tst_UDM1::failedSaveGoesToTheUserDataFolder()
 {
     const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
     write(data, kHeader);
@@ -212,19 +212,19 @@ void TestUDM1::failedSaveGoesToTheUserDataFolder()
     QDir(recovery).removeRecursively();
 }
 
-QString TestUDM1::recovery() const
+QString tst_UDM1::recovery() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/recupero");
 }
 
-QStringList TestUDM1::keptCopies() const
+QStringList tst_UDM1::keptCopies() const
 {
     return QDir(m_dir.path())
         .entryList({QStringLiteral("Memodata.dat.illeggibile-*")}, QDir::Files | QDir::System);
 }
 
-void TestUDM1::damagedFileIsKeptAsideAndTold_data()
+void tst_UDM1::damagedFileIsKeptAsideAndTold_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("loaded");
@@ -273,7 +273,7 @@ void TestUDM1::damagedFileIsKeptAsideAndTold_data()
 
 // Every memo after a zero byte, a UTF-16 file, a BOM's dates, a file without header: all were
 // lost when the end replaced the file with what the load had made of it.
-void TestUDM1::damagedFileIsKeptAsideAndTold()
+void tst_UDM1::damagedFileIsKeptAsideAndTold()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, loaded);
@@ -299,7 +299,7 @@ void TestUDM1::damagedFileIsKeptAsideAndTold()
     QCOMPARE(keptCopies().size(), 1);
 }
 
-void TestUDM1::fileThatIsNotReadIsNeverReplaced_data()
+void tst_UDM1::fileThatIsNotReadIsNeverReplaced_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("cause");
@@ -322,7 +322,7 @@ void TestUDM1::fileThatIsNotReadIsNeverReplaced_data()
 // An unreadable file (mode 0200, another user's 0600) was replaced by the header alone, a link
 // to a device by a regular file, a broken link by a plain file: now none is touched, and the
 // memos of the run go to the recovery folder.
-void TestUDM1::fileThatIsNotReadIsNeverReplaced()
+void tst_UDM1::fileThatIsNotReadIsNeverReplaced()
 {
     QFETCH(QString, what);
     QFETCH(QString, cause);
@@ -411,7 +411,7 @@ void TestUDM1::fileThatIsNotReadIsNeverReplaced()
 
 // A data file of another user (0644, in a folder this user may write) was replaced by the rename
 // and became this user's, where "Cannot create file" was due.
-void TestUDM1::anotherUsersFileIsNotTakenOver()
+void tst_UDM1::anotherUsersFileIsNotTakenOver()
 {
     const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
     const QByteArray content = kHeader + "01/01/2024\tA\t\t251209190733\r\n";
@@ -436,7 +436,7 @@ void TestUDM1::anotherUsersFileIsNotTakenOver()
     QDir(recovery()).removeRecursively();
 }
 
-void TestUDM1::linkedFileIsReplacedWhereItLies()
+void tst_UDM1::linkedFileIsReplacedWhereItLies()
 {
     QTemporaryDir elsewhere;
     const QString real = elsewhere.filePath(QStringLiteral("memo.dat"));
@@ -457,5 +457,5 @@ void TestUDM1::linkedFileIsReplacedWhereItLies()
     QFile::remove(data);
 }
 
-QTEST_GUILESS_MAIN(TestUDM1)
+QTEST_GUILESS_MAIN(tst_UDM1)
 #include "tst_udm1.moc"

@@ -56,7 +56,7 @@ QString show(const WallDateTime &v)
 
 } // namespace
 
-class TestDateTimeText : public QObject
+class tst_DateTimeText : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void filesWrittenUnderTheCLocaleLoadUnderAnyLocale();
 };
 
-void TestDateTimeText::reads_data()
+void tst_DateTimeText::reads_data()
 {
     QTest::addColumn<RegionalSettings>("settings");
     QTest::addColumn<QByteArray>("text");
@@ -141,7 +141,7 @@ void TestDateTimeText::reads_data()
     QTest::newRow("four-digit year zero") << it << QByteArray("1/1/0000") << bad;
 }
 
-void TestDateTimeText::reads()
+void tst_DateTimeText::reads()
 {
     QFETCH(RegionalSettings, settings);
     QFETCH(QByteArray, text);
@@ -152,7 +152,7 @@ void TestDateTimeText::reads()
     QCOMPARE(ok ? show(value) : QStringLiteral("invalid"), expected);
 }
 
-void TestDateTimeText::invalidTextGivesTheExactMessage()
+void tst_DateTimeText::invalidTextGivesTheExactMessage()
 {
     const DateTimeReader reader(italian(), 2026);
     try {
@@ -163,7 +163,7 @@ void TestDateTimeText::invalidTextGivesTheExactMessage()
     }
 }
 
-void TestDateTimeText::writes_data()
+void tst_DateTimeText::writes_data()
 {
     QTest::addColumn<RegionalSettings>("settings");
     QTest::addColumn<WallDateTime>("value");
@@ -189,7 +189,7 @@ void TestDateTimeText::writes_data()
     QTest::newRow("null") << italian() << WallDateTime() << QByteArray();
 }
 
-void TestDateTimeText::writes()
+void tst_DateTimeText::writes()
 {
     QFETCH(RegionalSettings, settings);
     QFETCH(WallDateTime, value);
@@ -197,7 +197,7 @@ void TestDateTimeText::writes()
     QCOMPARE(DateTimeFormatter(settings).format(value), expected);
 }
 
-void TestDateTimeText::writtenTextReadsBack()
+void tst_DateTimeText::writtenTextReadsBack()
 {
     for (const RegionalSettings &s : {italian(), american(), iso()}) {
         const DateTimeFormatter formatter(s);
@@ -212,7 +212,7 @@ void TestDateTimeText::writtenTextReadsBack()
     }
 }
 
-void TestDateTimeText::localeFormatsAreWidenedAndLoseTheZone_data()
+void tst_DateTimeText::localeFormatsAreWidenedAndLoseTheZone_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("date");
@@ -230,7 +230,7 @@ void TestDateTimeText::localeFormatsAreWidenedAndLoseTheZone_data()
                               << "h:mm:ss AP" << QChar(u'/') << QChar(u':');
 }
 
-void TestDateTimeText::localeFormatsAreWidenedAndLoseTheZone()
+void tst_DateTimeText::localeFormatsAreWidenedAndLoseTheZone()
 {
     QFETCH(QString, locale);
     QFETCH(QString, date);
@@ -244,7 +244,7 @@ void TestDateTimeText::localeFormatsAreWidenedAndLoseTheZone()
     QCOMPARE(s.timeSeparator, timeSeparator);
 }
 
-void TestDateTimeText::wallValuesCompareAsIntegers()
+void tst_DateTimeText::wallValuesCompareAsIntegers()
 {
     // 2025-03-30 02:30 does not exist in Rome's local time; as a wall value it is ordinary.
     const WallDateTime gap = WallDateTime::fromParts(2025, 3, 30, 2, 30);
@@ -259,7 +259,7 @@ void TestDateTimeText::wallValuesCompareAsIntegers()
 // Under 26 of 80 settings the data file's dates did not read back: month names, a "()" left by
 // the dropped time zone, blanks after separators, AM/PM markers that became "?" and so turned
 // 13:30 into 01:30. Every locale Qt knows must now read back what it writes.
-void TestDateTimeText::datesWrittenUnderAnyLocaleReadBack()
+void tst_DateTimeText::datesWrittenUnderAnyLocaleReadBack()
 {
     const QList<QLocale> locales =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
@@ -289,7 +289,7 @@ void TestDateTimeText::datesWrittenUnderAnyLocaleReadBack()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
 }
 
-void TestDateTimeText::unreadableLocaleFormatsFallBackToNumbers_data()
+void tst_DateTimeText::unreadableLocaleFormatsFallBackToNumbers_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QByteArray>("expected"); // 2024-02-01 13:30:05
@@ -313,7 +313,7 @@ void TestDateTimeText::unreadableLocaleFormatsFallBackToNumbers_data()
     QTest::newRow("Japanese") << "ja_JP" << QByteArray("2024/02/01 13:30:05");
 }
 
-void TestDateTimeText::unreadableLocaleFormatsFallBackToNumbers()
+void tst_DateTimeText::unreadableLocaleFormatsFallBackToNumbers()
 {
     QFETCH(QString, locale);
     QFETCH(QByteArray, expected);
@@ -321,7 +321,7 @@ void TestDateTimeText::unreadableLocaleFormatsFallBackToNumbers()
     QCOMPARE(DateTimeFormatter(s).format(WallDateTime::fromParts(2024, 2, 1, 13, 30, 5)), expected);
 }
 
-void TestDateTimeText::datesWrittenByEarlierRunsLoad_data()
+void tst_DateTimeText::datesWrittenByEarlierRunsLoad_data()
 {
     QTest::addColumn<RegionalSettings>("settings");
     QTest::addColumn<QByteArray>("text");
@@ -355,7 +355,7 @@ void TestDateTimeText::datesWrittenByEarlierRunsLoad_data()
     QTest::newRow("other text in brackets") << it << QByteArray("01/02/2024 13:30 (CET)") << bad;
 }
 
-void TestDateTimeText::datesWrittenByEarlierRunsLoad()
+void tst_DateTimeText::datesWrittenByEarlierRunsLoad()
 {
     QFETCH(RegionalSettings, settings);
     QFETCH(QByteArray, text);
@@ -370,7 +370,7 @@ void TestDateTimeText::datesWrittenByEarlierRunsLoad()
 
 // A run under LANG=C.UTF-8 wrote "1 Feb 2024 13:30:00"; the next run under any other setting
 // stopped at the first memo line.
-void TestDateTimeText::filesWrittenUnderTheCLocaleLoadUnderAnyLocale()
+void tst_DateTimeText::filesWrittenUnderTheCLocaleLoadUnderAnyLocale()
 {
     const QList<QLocale> locales =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
@@ -387,5 +387,5 @@ void TestDateTimeText::filesWrittenUnderTheCLocaleLoadUnderAnyLocale()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char(' '))));
 }
 
-QTEST_GUILESS_MAIN(TestDateTimeText)
+QTEST_GUILESS_MAIN(tst_DateTimeText)
 #include "tst_datetimetext.moc"

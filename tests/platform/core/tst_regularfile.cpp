@@ -96,7 +96,7 @@ bool make(const QString &what, const QTemporaryDir &dir, const QString &name)
 
 } // namespace
 
-class TestRegularFile : public QObject
+class tst_RegularFile : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void replacingThroughALinkToADeviceLeavesTheDevice();
 };
 
-void TestRegularFile::kinds_data()
+void tst_RegularFile::kinds_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("kind");
@@ -138,7 +138,7 @@ void TestRegularFile::kinds_data()
                                << "unreachable" << true << "Too many levels of symbolic links";
 }
 
-void TestRegularFile::kinds()
+void tst_RegularFile::kinds()
 {
     QFETCH(QString, what);
     QFETCH(QString, kind);
@@ -162,7 +162,7 @@ void TestRegularFile::kinds()
 }
 
 // Opening a FIFO for reading used to wait for a writer that never came; a fault hangs this test.
-void TestRegularFile::readingRefusesAFifoWithoutBlocking()
+void tst_RegularFile::readingRefusesAFifoWithoutBlocking()
 {
     QTemporaryDir dir;
     QVERIFY(make(QStringLiteral("fifo"), dir, QStringLiteral("p")));
@@ -173,7 +173,7 @@ void TestRegularFile::readingRefusesAFifoWithoutBlocking()
              EINVAL);
 }
 
-void TestRegularFile::copyNeverOverwrites()
+void tst_RegularFile::copyNeverOverwrites()
 {
     QTemporaryDir dir;
     const QString from = dir.filePath(QStringLiteral("a"));
@@ -190,7 +190,7 @@ void TestRegularFile::copyNeverOverwrites()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("elsewhere"))));
 }
 
-void TestRegularFile::onlyTheOwnersWritableFileIsReplaced_data()
+void tst_RegularFile::onlyTheOwnersWritableFileIsReplaced_data()
 {
     QTest::addColumn<uint>("mode");
     QTest::addColumn<uint>("owner");
@@ -207,7 +207,7 @@ void TestRegularFile::onlyTheOwnersWritableFileIsReplaced_data()
     QTest::newRow("superuser's own 0444") << 0444u << 0u << 0u << EACCES;
 }
 
-void TestRegularFile::onlyTheOwnersWritableFileIsReplaced()
+void tst_RegularFile::onlyTheOwnersWritableFileIsReplaced()
 {
     QFETCH(uint, mode);
     QFETCH(uint, owner);
@@ -216,7 +216,7 @@ void TestRegularFile::onlyTheOwnersWritableFileIsReplaced()
     QCOMPARE(replacePermission(mode, owner, user), result);
 }
 
-void TestRegularFile::replacingThroughALinkKeepsTheLink()
+void tst_RegularFile::replacingThroughALinkKeepsTheLink()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
@@ -235,7 +235,7 @@ void TestRegularFile::replacingThroughALinkKeepsTheLink()
              QStringList{QStringLiteral("real.dat")});
 }
 
-void TestRegularFile::replacingLeavesOddFilesAlone_data()
+void tst_RegularFile::replacingLeavesOddFilesAlone_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("cause");
@@ -252,7 +252,7 @@ void TestRegularFile::replacingLeavesOddFilesAlone_data()
                                << "Too many levels of symbolic links";
 }
 
-void TestRegularFile::replacingLeavesOddFilesAlone()
+void tst_RegularFile::replacingLeavesOddFilesAlone()
 {
     QFETCH(QString, what);
     QFETCH(QString, cause);
@@ -274,7 +274,7 @@ void TestRegularFile::replacingLeavesOddFilesAlone()
 
 // A data file of another user, in a folder this user may write: the rename would have replaced
 // it and made it this user's.
-void TestRegularFile::replacingAnotherUsersFileIsRefused()
+void tst_RegularFile::replacingAnotherUsersFileIsRefused()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("f.dat"));
@@ -294,7 +294,7 @@ void TestRegularFile::replacingAnotherUsersFileIsRefused()
 // As the superuser a link to /dev/null used to replace /dev/null with a regular file. The test
 // links to a device node of its own where it can make one, so that a fault cannot harm the
 // machine; /dev/null itself is used only where this user could not replace it anyway.
-void TestRegularFile::replacingThroughALinkToADeviceLeavesTheDevice()
+void tst_RegularFile::replacingThroughALinkToADeviceLeavesTheDevice()
 {
     QTemporaryDir dir;
     QString device = QStringLiteral("/dev/null");
@@ -316,5 +316,5 @@ void TestRegularFile::replacingThroughALinkToADeviceLeavesTheDevice()
     QVERIFY(QFileInfo(link).isSymLink());
 }
 
-QTEST_GUILESS_MAIN(TestRegularFile)
+QTEST_GUILESS_MAIN(tst_RegularFile)
 #include "tst_regularfile.moc"

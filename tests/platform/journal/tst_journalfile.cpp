@@ -27,7 +27,7 @@ QByteArray readAll(const QString &name)
 }
 } // namespace
 
-class TestJournalFile : public QObject
+class tst_JournalFile : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -38,7 +38,7 @@ private Q_SLOTS:
     void appendToAMissingFolderFailsAndSaysWhy();
 };
 
-void TestJournalFile::crcIsTheStandardOne()
+void tst_JournalFile::crcIsTheStandardOne()
 {
     // The check value of CRC-32 (ISO-HDLC), as zlib gives it.
     QCOMPARE(crc32("123456789", 9), 0xCBF43926u);
@@ -46,7 +46,7 @@ void TestJournalFile::crcIsTheStandardOne()
     QVERIFY(contentHash("", 0) != contentHash("\0", 1)); // the size counts
 }
 
-void TestJournalFile::readerKeepsTheSoundRecords_data()
+void tst_JournalFile::readerKeepsTheSoundRecords_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Status>("status");
@@ -91,7 +91,7 @@ void TestJournalFile::readerKeepsTheSoundRecords_data()
         << whole.left(22) << Status::DamagedHeader << 0 << Tail::Clean;
 }
 
-void TestJournalFile::readerKeepsTheSoundRecords()
+void tst_JournalFile::readerKeepsTheSoundRecords()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Status, status);
@@ -110,7 +110,7 @@ void TestJournalFile::readerKeepsTheSoundRecords()
     }
 }
 
-void TestJournalFile::writerGoesOnAfterATornTail()
+void tst_JournalFile::writerGoesOnAfterATornTail()
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("j"));
@@ -133,7 +133,7 @@ void TestJournalFile::writerGoesOnAfterATornTail()
     QCOMPARE(readAll(name), journalBytes(kHeader, kRecords));
 }
 
-void TestJournalFile::appendToAMissingFolderFailsAndSaysWhy()
+void tst_JournalFile::appendToAMissingFolderFailsAndSaysWhy()
 {
     QTemporaryDir dir;
     JournalWriter w;
@@ -143,5 +143,5 @@ void TestJournalFile::appendToAMissingFolderFailsAndSaysWhy()
     QVERIFY(!w.append(kRecords[0]));
 }
 
-QTEST_GUILESS_MAIN(TestJournalFile)
+QTEST_GUILESS_MAIN(tst_JournalFile)
 #include "tst_journalfile.moc"

@@ -28,7 +28,7 @@ reminders::Notification message(const char *title)
 
 } // namespace
 
-class TestDesktopNotifier : public QObject
+class tst_DesktopNotifier : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void busWithoutTheServiceGoesToTheFallback();
 };
 
-void TestDesktopNotifier::noBusGoesToTheFallback()
+void tst_DesktopNotifier::noBusGoesToTheFallback()
 {
     RecordingNotifier fallback;
     DesktopNotifier notifier(
@@ -52,7 +52,7 @@ void TestDesktopNotifier::noBusGoesToTheFallback()
     QCOMPARE(opened, 1);
 }
 
-void TestDesktopNotifier::noBusAndNoFallbackDropsTheMessage()
+void tst_DesktopNotifier::noBusAndNoFallbackDropsTheMessage()
 {
     DesktopNotifier notifier(
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/pensilio-bus"),
@@ -61,7 +61,7 @@ void TestDesktopNotifier::noBusAndNoFallbackDropsTheMessage()
     notifier.show(message("UNO"), [] { QFAIL("no action can come from a message not shown"); });
 }
 
-void TestDesktopNotifier::busWithoutTheServiceGoesToTheFallback()
+void tst_DesktopNotifier::busWithoutTheServiceGoesToTheFallback()
 {
     if (PrivateSessionBus::runSession().isEmpty())
         QSKIP("dbus-run-session is not installed (Debian package dbus)");
@@ -93,5 +93,5 @@ void TestDesktopNotifier::busWithoutTheServiceGoesToTheFallback()
     QDBusConnection::disconnectFromBus(QStringLiteral("bare"));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopNotifier)
+QTEST_GUILESS_MAIN(tst_DesktopNotifier)
 #include "tst_desktopnotifier.moc"

@@ -26,7 +26,7 @@ WallDateTime at(qint64 ms)
 
 } // namespace
 
-class TestReminderScheduler : public QObject
+class tst_ReminderScheduler : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,7 +63,7 @@ private:
     QStringList m_log;
 };
 
-void TestReminderScheduler::init()
+void tst_ReminderScheduler::init()
 {
     m_clock.set(t0);
     m_log.clear();
@@ -75,7 +75,7 @@ void TestReminderScheduler::init()
     makeScheduler(m_clock);
 }
 
-void TestReminderScheduler::makeScheduler(Clock &clock)
+void tst_ReminderScheduler::makeScheduler(Clock &clock)
 {
     m_scheduler = std::make_unique<ReminderScheduler>(*m_table, m_when, clock);
     m_scheduler->setDueHandler(
@@ -89,13 +89,13 @@ void TestReminderScheduler::makeScheduler(Clock &clock)
         });
 }
 
-void TestReminderScheduler::cleanup()
+void tst_ReminderScheduler::cleanup()
 {
     m_scheduler.reset();
     m_table.reset();
 }
 
-RowId TestReminderScheduler::add(const char *name, WallDateTime when)
+RowId tst_ReminderScheduler::add(const char *name, WallDateTime when)
 {
     m_table->append();
     m_table->setFieldDateTime(m_when, when);
@@ -104,7 +104,7 @@ RowId TestReminderScheduler::add(const char *name, WallDateTime when)
     return m_table->currentRow();
 }
 
-void TestReminderScheduler::moveTo(RowId row, WallDateTime when)
+void tst_ReminderScheduler::moveTo(RowId row, WallDateTime when)
 {
     m_table->setCurrentPosition(m_table->positionOf(row));
     m_table->edit();
@@ -112,12 +112,12 @@ void TestReminderScheduler::moveTo(RowId row, WallDateTime when)
     m_table->post();
 }
 
-QString TestReminderScheduler::name(RowId row) const
+QString tst_ReminderScheduler::name(RowId row) const
 {
     return QString::fromLatin1(m_table->text(row, m_name).toByteArray());
 }
 
-void TestReminderScheduler::memoDueInOneMinuteNotifiesOnceAtThatMinute()
+void tst_ReminderScheduler::memoDueInOneMinuteNotifiesOnceAtThatMinute()
 {
     m_scheduler->start();
     add("A", at(kMinute));
@@ -139,7 +139,7 @@ void TestReminderScheduler::memoDueInOneMinuteNotifiesOnceAtThatMinute()
     QCOMPARE(m_log, QStringList{QStringLiteral("due:A")});
 }
 
-void TestReminderScheduler::timerWaitsForTheNextRowButNeverMoreThanAMinute_data()
+void tst_ReminderScheduler::timerWaitsForTheNextRowButNeverMoreThanAMinute_data()
 {
     QTest::addColumn<QList<qint64>>("rows"); // offsets from now
     QTest::addColumn<int>("interval");
@@ -151,7 +151,7 @@ void TestReminderScheduler::timerWaitsForTheNextRowButNeverMoreThanAMinute_data(
     QTest::newRow("ties wait for the same moment") << QList<qint64>{900, 900} << 900;
 }
 
-void TestReminderScheduler::timerWaitsForTheNextRowButNeverMoreThanAMinute()
+void tst_ReminderScheduler::timerWaitsForTheNextRowButNeverMoreThanAMinute()
 {
     QFETCH(QList<qint64>, rows);
     QFETCH(int, interval);
@@ -161,7 +161,7 @@ void TestReminderScheduler::timerWaitsForTheNextRowButNeverMoreThanAMinute()
     QCOMPARE(m_scheduler->armedInterval(), interval);
 }
 
-void TestReminderScheduler::movedRowNotifiesAtItsNewTime_data()
+void tst_ReminderScheduler::movedRowNotifiesAtItsNewTime_data()
 {
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
@@ -169,7 +169,7 @@ void TestReminderScheduler::movedRowNotifiesAtItsNewTime_data()
     QTest::newRow("earlier") << 10 * kMinute << kMinute / 2;
 }
 
-void TestReminderScheduler::movedRowNotifiesAtItsNewTime()
+void tst_ReminderScheduler::movedRowNotifiesAtItsNewTime()
 {
     QFETCH(qint64, from);
     QFETCH(qint64, to);
@@ -191,7 +191,7 @@ void TestReminderScheduler::movedRowNotifiesAtItsNewTime()
     QCOMPARE(seen, QStringList{QStringLiteral("due:A@%1").arg(to / 1000)});
 }
 
-void TestReminderScheduler::deletedRowDoesNotNotify()
+void tst_ReminderScheduler::deletedRowDoesNotNotify()
 {
     m_scheduler->start();
     add("A", at(kMinute));
@@ -207,7 +207,7 @@ void TestReminderScheduler::deletedRowDoesNotNotify()
     QCOMPARE(m_log, QStringList{QStringLiteral("due:B")});
 }
 
-void TestReminderScheduler::rowPostedNotInTheFutureDoesNotNotify_data()
+void tst_ReminderScheduler::rowPostedNotInTheFutureDoesNotNotify_data()
 {
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<QStringList>("expected");
@@ -218,7 +218,7 @@ void TestReminderScheduler::rowPostedNotInTheFutureDoesNotNotify_data()
     QTest::newRow("a millisecond ahead") << qint64(1) << QStringList{QStringLiteral("due:A")};
 }
 
-void TestReminderScheduler::rowPostedNotInTheFutureDoesNotNotify()
+void tst_ReminderScheduler::rowPostedNotInTheFutureDoesNotNotify()
 {
     QFETCH(qint64, offset);
     QFETCH(QStringList, expected);
@@ -231,7 +231,7 @@ void TestReminderScheduler::rowPostedNotInTheFutureDoesNotNotify()
     QCOMPARE(m_log, expected);
 }
 
-void TestReminderScheduler::rowMovedIntoThePastDoesNotNotify()
+void tst_ReminderScheduler::rowMovedIntoThePastDoesNotNotify()
 {
     m_scheduler->start();
     const RowId row = add("A", at(kMinute));
@@ -242,7 +242,7 @@ void TestReminderScheduler::rowMovedIntoThePastDoesNotNotify()
     QCOMPARE(m_log, QStringList());
 }
 
-void TestReminderScheduler::dueRowIsNotLostWhenAnotherIsPostedBeforeTheTimer()
+void tst_ReminderScheduler::dueRowIsNotLostWhenAnotherIsPostedBeforeTheTimer()
 {
     // A came due a moment ago and the timer has not had its turn yet; posting B, which is not
     // in the future, must not swallow A.
@@ -255,7 +255,7 @@ void TestReminderScheduler::dueRowIsNotLostWhenAnotherIsPostedBeforeTheTimer()
     QCOMPARE(m_log, QStringList{QStringLiteral("due:A")});
 }
 
-void TestReminderScheduler::clockSetForwardHandsOverEveryRowPassed()
+void tst_ReminderScheduler::clockSetForwardHandsOverEveryRowPassed()
 {
     m_scheduler->start();
     add("A", at(kMinute));
@@ -271,7 +271,7 @@ void TestReminderScheduler::clockSetForwardHandsOverEveryRowPassed()
     QCOMPARE(m_log, (QStringList{QStringLiteral("due:A,B"), QStringLiteral("due:C")}));
 }
 
-void TestReminderScheduler::clockSetBackRemindsAgainWhenTheTimeComesAgain()
+void tst_ReminderScheduler::clockSetBackRemindsAgainWhenTheTimeComesAgain()
 {
     m_scheduler->start();
     add("A", at(kMinute));
@@ -296,7 +296,7 @@ void TestReminderScheduler::clockSetBackRemindsAgainWhenTheTimeComesAgain()
                                  QStringLiteral("due:B")}));
 }
 
-void TestReminderScheduler::missedRowsSinceAMoment_data()
+void tst_ReminderScheduler::missedRowsSinceAMoment_data()
 {
     // Rows at -90, -30, -20, -10 and 0 minutes from now, and one ahead at +10.
     QTest::addColumn<qint64>("since"); // minutes from now; 1 for none
@@ -311,7 +311,7 @@ void TestReminderScheduler::missedRowsSinceAMoment_data()
     QTest::newRow("since ahead of the clock") << qint64(5) << QStringList();
 }
 
-void TestReminderScheduler::missedRowsSinceAMoment()
+void tst_ReminderScheduler::missedRowsSinceAMoment()
 {
     QFETCH(qint64, since);
     QFETCH(QStringList, expected);
@@ -326,7 +326,7 @@ void TestReminderScheduler::missedRowsSinceAMoment()
     QCOMPARE(m_log.size(), expected.size() + 1);
 }
 
-void TestReminderScheduler::closedTableStopsTheTimer()
+void tst_ReminderScheduler::closedTableStopsTheTimer()
 {
     add("A", at(kMinute));
     m_scheduler->start();
@@ -338,7 +338,7 @@ void TestReminderScheduler::closedTableStopsTheTimer()
     QCOMPARE(m_log, QStringList());
 }
 
-void TestReminderScheduler::realTimerFiresAtTheDueTime()
+void tst_ReminderScheduler::realTimerFiresAtTheDueTime()
 {
     SystemClock clock;
     makeScheduler(clock);
@@ -348,5 +348,5 @@ void TestReminderScheduler::realTimerFiresAtTheDueTime()
     QTRY_COMPARE_WITH_TIMEOUT(m_log, QStringList{QStringLiteral("due:A")}, 5000);
 }
 
-QTEST_GUILESS_MAIN(TestReminderScheduler)
+QTEST_GUILESS_MAIN(tst_ReminderScheduler)
 #include "tst_reminderscheduler.moc"

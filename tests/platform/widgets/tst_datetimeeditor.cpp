@@ -2,6 +2,7 @@
 // The date-and-time editor: "Now" from the injected clock, the calendar, emptying, typed text
 // under two regional settings and what becomes of a text that does not read as a date.
 
+#include "Children.h"
 #include "platform/widgets/CalendarPopup.h"
 #include "platform/widgets/DateTimeEditor.h"
 #include "support/ManualClock.h"
@@ -16,7 +17,9 @@
 
 using pensilio::RegionalSettings;
 using pensilio::WallDateTime;
+using pensilio::testing::child;
 using pensilio::testing::ManualClock;
+using pensilio::widgets::CalendarPopup;
 using pensilio::widgets::DateTimeEditor;
 
 Q_DECLARE_METATYPE(pensilio::RegionalSettings)
@@ -44,6 +47,16 @@ QString show(WallDateTime v)
     const auto p = v.parts();
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour,
                              p.minute, p.second, p.msec);
+}
+
+CalendarPopup *calendarPopup(const DateTimeEditor *editor)
+{
+    return child<CalendarPopup>(editor, "calendarPopup");
+}
+
+bool isCalendarVisible(const DateTimeEditor *editor)
+{
+    return calendarPopup(editor)->isVisible();
 }
 
 } // namespace
@@ -98,25 +111,25 @@ void tst_DateTimeEditor::nowButtonSetsClockTime()
     m_editor->setValue(WallDateTime::fromParts(1899, 12, 30));
     QSignalSpy changed(m_editor, &DateTimeEditor::valueChanged);
     QTest::keyClick(m_editor, Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(m_editor->isCalendarVisible());
-    QPushButton *now = m_editor->calendarPopup()->nowButton();
+    QTRY_VERIFY(isCalendarVisible(m_editor));
+    QPushButton *now = child<QPushButton>(m_editor, "nowButton");
     QCOMPARE(now->text(), QStringLiteral("Now"));
     // The only button of the drop-down.
-    QCOMPARE(m_editor->calendarPopup()->findChildren<QPushButton *>().size(), 1);
+    QCOMPARE(calendarPopup(m_editor)->findChildren<QPushButton *>().size(), 1);
 
     QTest::mouseClick(now, Qt::LeftButton);
     QCOMPARE(show(m_editor->value()), QStringLiteral("2025-12-09 19:07:33.250"));
     QCOMPARE(m_editor->text(), QStringLiteral("09/12/2025 19:07:33"));
     QCOMPARE(changed.size(), 1);
-    QVERIFY(!m_editor->isCalendarVisible());
+    QVERIFY(!isCalendarVisible(m_editor));
 }
 
 void tst_DateTimeEditor::calendarDateKeepsTimeOfDay()
 {
     m_editor->setValue(WallDateTime::fromParts(2025, 3, 10, 8, 30, 0, 5));
     QTest::keyClick(m_editor, Qt::Key_F4);
-    QTRY_VERIFY(m_editor->isCalendarVisible());
-    QCalendarWidget *calendar = m_editor->calendarPopup()->calendar();
+    QTRY_VERIFY(isCalendarVisible(m_editor));
+    QCalendarWidget *calendar = child<QCalendarWidget>(m_editor, "calendar");
     QCOMPARE(calendar->selectedDate(), QDate(2025, 3, 10));
     // The calendar has the keyboard: a day to the right, then Enter.
     QWidget *keys = QApplication::focusWidget();
@@ -124,13 +137,13 @@ void tst_DateTimeEditor::calendarDateKeepsTimeOfDay()
     QTest::keyClick(keys, Qt::Key_Right);
     QTest::keyClick(keys, Qt::Key_Return);
     QCOMPARE(show(m_editor->value()), QStringLiteral("2025-03-11 08:30:00.005"));
-    QVERIFY(!m_editor->isCalendarVisible());
+    QVERIFY(!isCalendarVisible(m_editor));
 
     // Escape leaves the value alone.
     QTest::keyClick(m_editor, Qt::Key_F4);
-    QTRY_VERIFY(m_editor->isCalendarVisible());
-    QTest::keyClick(m_editor->calendarPopup(), Qt::Key_Escape);
-    QVERIFY(!m_editor->isCalendarVisible());
+    QTRY_VERIFY(isCalendarVisible(m_editor));
+    QTest::keyClick(calendarPopup(m_editor), Qt::Key_Escape);
+    QVERIFY(!isCalendarVisible(m_editor));
     QCOMPARE(show(m_editor->value()), QStringLiteral("2025-03-11 08:30:00.005"));
 }
 

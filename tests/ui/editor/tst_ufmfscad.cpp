@@ -22,7 +22,7 @@ using namespace pensilio;
 using pensilio::testing::ManualClock;
 using pensilio::testing::RecordingMessageBoxes;
 
-class TestUFMFSCAD : public QObject
+class tst_UFMFSCAD : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -53,7 +53,7 @@ private:
     std::unique_ptr<TFMFSCAD> m_dialog;
 };
 
-void TestUFMFSCAD::init()
+void tst_UFMFSCAD::init()
 {
     m_clock.set(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250));
     m_boxes.log.clear();
@@ -66,7 +66,7 @@ void TestUFMFSCAD::init()
     m_dialog = std::make_unique<TFMFSCAD>(*m_dm1, s);
 }
 
-void TestUFMFSCAD::cleanup()
+void tst_UFMFSCAD::cleanup()
 {
     m_dialog.reset();
     m_dm1->ScadData.close(); // nothing to write in the test folder
@@ -75,7 +75,7 @@ void TestUFMFSCAD::cleanup()
     QFile::remove(m_dir.filePath(QStringLiteral("Memodata.dat.giornale")));
 }
 
-void TestUFMFSCAD::run(TFMFSCAD::Mode mode, const std::function<void()> &script)
+void tst_UFMFSCAD::run(TFMFSCAD::Mode mode, const std::function<void()> &script)
 {
     m_dialog->setModalRunner([&](QDialog &dialog) {
         dialog.show();
@@ -91,7 +91,7 @@ void TestUFMFSCAD::run(TFMFSCAD::Mode mode, const std::function<void()> &script)
     QCOMPARE(m_dm1->ScadData.state(), memdata::TableState::Browse);
 }
 
-QString TestUFMFSCAD::memos() const
+QString tst_UFMFSCAD::memos() const
 {
     const memdata::Table &t = m_dm1->ScadData;
     QStringList out;
@@ -104,7 +104,7 @@ QString TestUFMFSCAD::memos() const
     return out.join(QLatin1Char(';'));
 }
 
-void TestUFMFSCAD::addMemo(const QByteArray &subject, int hour)
+void tst_UFMFSCAD::addMemo(const QByteArray &subject, int hour)
 {
     memdata::Table &t = m_dm1->ScadData;
     t.append();
@@ -113,7 +113,7 @@ void TestUFMFSCAD::addMemo(const QByteArray &subject, int hour)
     t.post();
 }
 
-void TestUFMFSCAD::continuousInsertKeepsDateAndNote()
+void tst_UFMFSCAD::continuousInsertKeepsDateAndNote()
 {
     run(TFMFSCAD::Inserimento, [this] {
         QTest::keyClicks(m_dialog->EDITOggetto, QStringLiteral("riunione"));
@@ -132,7 +132,7 @@ void TestUFMFSCAD::continuousInsertKeepsDateAndNote()
     QVERIFY(m_boxes.log.isEmpty());
 }
 
-void TestUFMFSCAD::insertOpensWithCurrentTimeAndEmptyTexts()
+void tst_UFMFSCAD::insertOpensWithCurrentTimeAndEmptyTexts()
 {
     m_dialog->MENote->setValue("vecchio");
     m_dialog->cxDateEdit1->setValue(WallDateTime::fromParts(2000, 1, 1));
@@ -146,7 +146,7 @@ void TestUFMFSCAD::insertOpensWithCurrentTimeAndEmptyTexts()
     QCOMPARE(m_dm1->ScadData.recordCount(), 0);
 }
 
-void TestUFMFSCAD::longNoteIsCutAndLineBreaksKept()
+void tst_UFMFSCAD::longNoteIsCutAndLineBreaksKept()
 {
     run(TFMFSCAD::Inserimento, [this] {
         m_dialog->MENote->setValue("a\r\nb" + QByteArray(1500, 'x'));
@@ -160,7 +160,7 @@ void TestUFMFSCAD::longNoteIsCutAndLineBreaksKept()
     QCOMPARE(m_dm1->ScadData.text(r, m_dm1->ScadDataOggetto).toByteArray(), QByteArray(50, 'S'));
 }
 
-void TestUFMFSCAD::emptiedDateFailsWithErrorPost()
+void tst_UFMFSCAD::emptiedDateFailsWithErrorPost()
 {
     run(TFMFSCAD::Inserimento, [this] {
         m_dialog->cxDateEdit1->setFocus();
@@ -175,7 +175,7 @@ void TestUFMFSCAD::emptiedDateFailsWithErrorPost()
     QCOMPARE(m_dm1->ScadData.recordCount(), 0);
 }
 
-void TestUFMFSCAD::modifyMovesTheMemoToItsNewPlace()
+void tst_UFMFSCAD::modifyMovesTheMemoToItsNewPlace()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -191,7 +191,7 @@ void TestUFMFSCAD::modifyMovesTheMemoToItsNewPlace()
     QCOMPARE(m_dm1->ScadData.currentPosition(), 1);
 }
 
-void TestUFMFSCAD::modifyLeftByEsciChangesNothing()
+void tst_UFMFSCAD::modifyLeftByEsciChangesNothing()
 {
     addMemo("a minuscolo", 9);
     run(TFMFSCAD::Modifica, [this] {
@@ -204,14 +204,14 @@ void TestUFMFSCAD::modifyLeftByEsciChangesNothing()
     QCOMPARE(memos(), QStringLiteral("09/12/2025 09:00:00|a minuscolo|"));
 }
 
-void TestUFMFSCAD::enterAndEscapePressNothing_data()
+void tst_UFMFSCAD::enterAndEscapePressNothing_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Escape") << int(Qt::Key_Escape);
     QTest::newRow("Enter") << int(Qt::Key_Return);
 }
 
-void TestUFMFSCAD::enterAndEscapePressNothing()
+void tst_UFMFSCAD::enterAndEscapePressNothing()
 {
     QFETCH(int, key);
     run(TFMFSCAD::Inserimento, [&] {
@@ -227,7 +227,7 @@ void TestUFMFSCAD::enterAndEscapePressNothing()
     });
 }
 
-void TestUFMFSCAD::closeBoxActsAsEsci()
+void tst_UFMFSCAD::closeBoxActsAsEsci()
 {
     run(TFMFSCAD::Inserimento, [this] {
         QTest::mouseClick(m_dialog->BBInserisci, Qt::LeftButton);
@@ -236,7 +236,7 @@ void TestUFMFSCAD::closeBoxActsAsEsci()
     QCOMPARE(m_dm1->ScadData.recordCount(), 1);
 }
 
-void TestUFMFSCAD::labelsPaintedBlackOnGreyNowGreenOnCream()
+void tst_UFMFSCAD::labelsPaintedBlackOnGreyNowGreenOnCream()
 {
     run(TFMFSCAD::Inserimento, [this] {
         for (QLabel *label : {m_dialog->LCognome, m_dialog->Label4, m_dialog->Label17}) {
@@ -258,7 +258,7 @@ void TestUFMFSCAD::labelsPaintedBlackOnGreyNowGreenOnCream()
     });
 }
 
-void TestUFMFSCAD::dialogOpensCentredAndItsPanelFillsItWhenResized()
+void tst_UFMFSCAD::dialogOpensCentredAndItsPanelFillsItWhenResized()
 {
     // A small main window in the screen's corner: the dialog still opens in the screen's middle.
     QWidget main;
@@ -282,5 +282,5 @@ void TestUFMFSCAD::dialogOpensCentredAndItsPanelFillsItWhenResized()
     m_dialog->setParent(nullptr, m_dialog->windowFlags());
 }
 
-QTEST_MAIN(TestUFMFSCAD)
+QTEST_MAIN(tst_UFMFSCAD)
 #include "tst_ufmfscad.moc"

@@ -28,7 +28,7 @@ const WallDateTime kNow = WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250);
 constexpr int kWaitMs = PrivateSessionBus::kWaitMs;
 } // namespace
 
-class TestMemoNotificationBus : public QObject
+class tst_MemoNotificationBus : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -40,7 +40,7 @@ private:
     PrivateSessionBus m_bus;
 };
 
-void TestMemoNotificationBus::initTestCase()
+void tst_MemoNotificationBus::initTestCase()
 {
     if (PrivateSessionBus::runSession().isEmpty())
         QSKIP("dbus-run-session is not installed (Debian package dbus)");
@@ -53,7 +53,7 @@ void TestMemoNotificationBus::initTestCase()
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address());
 }
 
-void TestMemoNotificationBus::dueMemoReachesTheServiceAndItsActionTheMainWindow()
+void tst_MemoNotificationBus::dueMemoReachesTheServiceAndItsActionTheMainWindow()
 {
     QTemporaryDir dir;
     ManualClock clock(kNow);
@@ -104,5 +104,5 @@ void TestMemoNotificationBus::dueMemoReachesTheServiceAndItsActionTheMainWindow(
     QCOMPARE(boxes.log, QStringList());
 }
 
-QTEST_MAIN(TestMemoNotificationBus)
+QTEST_MAIN(tst_MemoNotificationBus)
 #include "tst_memonotificationbus.moc"

@@ -32,7 +32,7 @@ constexpr qint64 kMinute = 60'000;
 
 } // namespace
 
-class TestMemoReminders : public QObject
+class tst_MemoReminders : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<MemoReminders> m_reminders;
 };
 
-void TestMemoReminders::init()
+void tst_MemoReminders::init()
 {
     QFile::remove(m_dir.filePath(QStringLiteral("Memodata.dat")));
     // The previous test's changes are journaled and never saved: no replay box here.
@@ -84,7 +84,7 @@ void TestMemoReminders::init()
     m_main->resize(950, 548);
 }
 
-void TestMemoReminders::cleanup()
+void tst_MemoReminders::cleanup()
 {
     // Nothing the reminders do may ever end in an error box. Torn down first, so that a failed
     // comparison leaves no window behind on a data module the next test replaces.
@@ -98,7 +98,7 @@ void TestMemoReminders::cleanup()
 
 // Shows the window and starts the reminders as the program does; a non-null lastWrite first
 // writes the data file and dates it then, as the previous normal end would have.
-void TestMemoReminders::startProgram(WallDateTime lastWrite)
+void tst_MemoReminders::startProgram(WallDateTime lastWrite)
 {
     if (!lastWrite.isNull()) {
         const QString name = m_dm1->dataFileName();
@@ -114,7 +114,7 @@ void TestMemoReminders::startProgram(WallDateTime lastWrite)
     m_reminders->start();
 }
 
-RowId TestMemoReminders::addMemo(const QByteArray &subject, WallDateTime when,
+RowId tst_MemoReminders::addMemo(const QByteArray &subject, WallDateTime when,
                                  const QByteArray &note)
 {
     memdata::Table &t = m_dm1->ScadData;
@@ -126,7 +126,7 @@ RowId TestMemoReminders::addMemo(const QByteArray &subject, WallDateTime when,
     return t.currentRow();
 }
 
-QString TestMemoReminders::currentSubject() const
+QString tst_MemoReminders::currentSubject() const
 {
     const memdata::Table &t = m_dm1->ScadData;
     if (t.currentRow() == memdata::kNoRow)
@@ -134,7 +134,7 @@ QString TestMemoReminders::currentSubject() const
     return QString::fromLatin1(t.text(t.currentRow(), m_dm1->ScadDataOggetto).toByteArray());
 }
 
-void TestMemoReminders::notificationText_data()
+void tst_MemoReminders::notificationText_data()
 {
     QTest::addColumn<QByteArray>("subject");
     QTest::addColumn<WallDateTime>("when");
@@ -169,7 +169,7 @@ void TestMemoReminders::notificationText_data()
                QChar(0x2026) + QStringLiteral("|Apri");
 }
 
-void TestMemoReminders::notificationText()
+void tst_MemoReminders::notificationText()
 {
     QFETCH(QByteArray, subject);
     QFETCH(WallDateTime, when);
@@ -181,7 +181,7 @@ void TestMemoReminders::notificationText()
     QCOMPARE(m_notifier.log, QStringList{expected});
 }
 
-void TestMemoReminders::memoDueInOneMinuteNotifiesOnceThroughTheNotifier()
+void tst_MemoReminders::memoDueInOneMinuteNotifiesOnceThroughTheNotifier()
 {
     startProgram();
     addMemo("TELEFONARE", kNow.addMSecs(kMinute), "al dentista");
@@ -195,7 +195,7 @@ void TestMemoReminders::memoDueInOneMinuteNotifiesOnceThroughTheNotifier()
              QStringList{QStringLiteral("TELEFONARE|09/12/2025 19:08:33\\nal dentista|Apri")});
 }
 
-void TestMemoReminders::newMemoWithItsDefaultDateDoesNotNotify()
+void tst_MemoReminders::newMemoWithItsDefaultDateDoesNotNotify()
 {
     startProgram();
     // The clock moves on while the user types: the date stays the moment the memo was begun,
@@ -212,7 +212,7 @@ void TestMemoReminders::newMemoWithItsDefaultDateDoesNotNotify()
     QCOMPARE(m_notifier.log, QStringList());
 }
 
-void TestMemoReminders::memosDueWhileClosed_data()
+void tst_MemoReminders::memosDueWhileClosed_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("expected");
@@ -227,7 +227,7 @@ void TestMemoReminders::memosDueWhileClosed_data()
         << QStringList{QStringLiteral("4 promemoria scaduti mentre il programma era chiuso||Apri")};
 }
 
-void TestMemoReminders::memosDueWhileClosed()
+void tst_MemoReminders::memosDueWhileClosed()
 {
     QFETCH(int, count);
     QFETCH(QStringList, expected);
@@ -250,7 +250,7 @@ void TestMemoReminders::memosDueWhileClosed()
     }
 }
 
-void TestMemoReminders::manyDueAtOnceWhileRunningGiveOneNotification()
+void tst_MemoReminders::manyDueAtOnceWhileRunningGiveOneNotification()
 {
     startProgram();
     for (const char *s : {"A", "B", "C", "D"})
@@ -260,7 +260,7 @@ void TestMemoReminders::manyDueAtOnceWhileRunningGiveOneNotification()
     QCOMPARE(m_notifier.log, QStringList{QStringLiteral("4 promemoria scaduti||Apri")});
 }
 
-void TestMemoReminders::actionFocusesTheMemo()
+void tst_MemoReminders::actionFocusesTheMemo()
 {
     addMemo("PRIMO", kNow.addMSecs(-kMinute));
     addMemo("SECONDO", kNow.addMSecs(kMinute));
@@ -282,7 +282,7 @@ void TestMemoReminders::actionFocusesTheMemo()
     QTRY_VERIFY(m_main->cxGrid1->hasFocus());
 }
 
-void TestMemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt_data()
+void tst_MemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("the memo was deleted") << QStringLiteral("deleted");
@@ -290,7 +290,7 @@ void TestMemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt_data()
     QTest::newRow("a memo is being edited") << QStringLiteral("editing");
 }
 
-void TestMemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt()
+void tst_MemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt()
 {
     QFETCH(QString, obstacle);
     addMemo("PRIMO", kNow.addMSecs(-kMinute));
@@ -324,5 +324,5 @@ void TestMemoReminders::actionLeavesTheCurrentMemoWhenItCannotShowIt()
     }
 }
 
-QTEST_MAIN(TestMemoReminders)
+QTEST_MAIN(tst_MemoReminders)
 #include "tst_memoreminders.moc"

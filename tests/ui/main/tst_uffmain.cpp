@@ -33,7 +33,7 @@ using pensilio::testing::ManualClock;
 using pensilio::testing::RecordingDesktopShell;
 using pensilio::testing::RecordingMessageBoxes;
 
-class TestUFFMAIN : public QObject
+class tst_UFFMAIN : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<TFMFSCAD> m_dialog;
 };
 
-void TestUFFMAIN::init()
+void tst_UFFMAIN::init()
 {
     m_clock.set(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250));
     m_boxes.log.clear();
@@ -97,7 +97,7 @@ void TestUFFMAIN::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
-void TestUFFMAIN::cleanup()
+void tst_UFFMAIN::cleanup()
 {
     m_dialog.reset();
     m_main.reset();
@@ -107,7 +107,7 @@ void TestUFFMAIN::cleanup()
     QFile::remove(m_dir.filePath(QStringLiteral("Memodata.dat.giornale")));
 }
 
-void TestUFFMAIN::addMemo(const QByteArray &subject, int hour)
+void tst_UFFMAIN::addMemo(const QByteArray &subject, int hour)
 {
     memdata::Table &t = m_dm1->ScadData;
     t.append();
@@ -116,7 +116,7 @@ void TestUFFMAIN::addMemo(const QByteArray &subject, int hour)
     t.post();
 }
 
-void TestUFFMAIN::filterBySubject(const QByteArray &subject)
+void tst_UFFMAIN::filterBySubject(const QByteArray &subject)
 {
     grid::GridFilterController *filter = m_main->cxGrid1Filter;
     const int column = m_main->cxGrid1DBTableView1->columns().findColumn(u"Oggetto");
@@ -126,7 +126,7 @@ void TestUFFMAIN::filterBySubject(const QByteArray &subject)
     filter->chooseDropDownEntry(column, entry);
 }
 
-QString TestUFFMAIN::focusedSubject() const
+QString tst_UFFMAIN::focusedSubject() const
 {
     const grid::GridViewModel *view = m_main->cxGrid1DBTableView1;
     if (view->focusedRow() < 0)
@@ -135,7 +135,7 @@ QString TestUFFMAIN::focusedSubject() const
     return view->cellText(view->focusedRow(), column);
 }
 
-void TestUFFMAIN::geometryAtRestoredSize_data()
+void tst_UFFMAIN::geometryAtRestoredSize_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("expected"); // in the window's client coordinates
@@ -160,7 +160,7 @@ void TestUFFMAIN::geometryAtRestoredSize_data()
     QTest::newRow("link") << "cxHyperLinkEdit3" << QRect(577, 509, 176, 28);
 }
 
-void TestUFFMAIN::geometryAtRestoredSize()
+void tst_UFFMAIN::geometryAtRestoredSize()
 {
     QFETCH(QString, name);
     QFETCH(QRect, expected);
@@ -170,7 +170,7 @@ void TestUFFMAIN::geometryAtRestoredSize()
     QCOMPARE(actual, expected);
 }
 
-void TestUFFMAIN::widerWindowKeepsTheFixedBoxes()
+void tst_UFFMAIN::widerWindowKeepsTheFixedBoxes()
 {
     m_main->resize(1400, 700);
     QTRY_COMPARE(m_main->cxGrid1->width(), 790 + 450);
@@ -186,7 +186,7 @@ void TestUFFMAIN::widerWindowKeepsTheFixedBoxes()
     QCOMPARE(image.width(), 1400 - 168 - 12);
 }
 
-void TestUFFMAIN::startsWithFocusOnInserisciAndTheRightTabOrder()
+void tst_UFFMAIN::startsWithFocusOnInserisciAndTheRightTabOrder()
 {
     QCOMPARE(m_main->focusWidget(), static_cast<QWidget *>(m_main->BBInserisci));
     QStringList order;
@@ -202,7 +202,7 @@ void TestUFFMAIN::startsWithFocusOnInserisciAndTheRightTabOrder()
     QCOMPARE(m_main->cxHyperLinkEdit3->focusPolicy(), Qt::NoFocus);
 }
 
-void TestUFFMAIN::hiddenButtonsStayHidden()
+void tst_UFFMAIN::hiddenButtonsStayHidden()
 {
     QVERIFY(!m_main->BBHelp->isVisible());
     QVERIFY(!m_main->BBInforma->isVisible());
@@ -210,7 +210,7 @@ void TestUFFMAIN::hiddenButtonsStayHidden()
     QCOMPARE(m_main->BBInforma->text(), QStringLiteral("i"));
 }
 
-void TestUFFMAIN::insertReturnsToTheMemoFocusedBefore()
+void tst_UFFMAIN::insertReturnsToTheMemoFocusedBefore()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -229,7 +229,7 @@ void TestUFFMAIN::insertReturnsToTheMemoFocusedBefore()
     QCOMPARE(focusedSubject(), QStringLiteral("A"));
 }
 
-void TestUFFMAIN::insertIntoEmptyTableLeavesTheLastMemoCurrent()
+void tst_UFFMAIN::insertIntoEmptyTableLeavesTheLastMemoCurrent()
 {
     m_dialog->setModalRunner([this](QDialog &d) {
         d.show();
@@ -247,7 +247,7 @@ void TestUFFMAIN::insertIntoEmptyTableLeavesTheLastMemoCurrent()
     QCOMPARE(focusedSubject(), QString());
 }
 
-void TestUFFMAIN::modifyFollowsTheMemoToItsNewPlace()
+void tst_UFFMAIN::modifyFollowsTheMemoToItsNewPlace()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -265,7 +265,7 @@ void TestUFFMAIN::modifyFollowsTheMemoToItsNewPlace()
     QCOMPARE(m_main->cxGrid1DBTableView1->focusedRow(), 2);
 }
 
-void TestUFFMAIN::deleteAsksFirst_data()
+void tst_UFFMAIN::deleteAsksFirst_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("left");
@@ -273,7 +273,7 @@ void TestUFFMAIN::deleteAsksFirst_data()
     QTest::newRow("No, Escape or the close box") << false << "A";
 }
 
-void TestUFFMAIN::deleteAsksFirst()
+void tst_UFFMAIN::deleteAsksFirst()
 {
     QFETCH(bool, answer);
     QFETCH(QString, left);
@@ -289,7 +289,7 @@ void TestUFFMAIN::deleteAsksFirst()
     QCOMPARE(m_dm1->ScadData.recordCount(), answer ? 1 : 2);
 }
 
-void TestUFFMAIN::commandsDoNothingWithoutVisibleMemos()
+void tst_UFFMAIN::commandsDoNothingWithoutVisibleMemos()
 {
     bool opened = false;
     m_dialog->setModalRunner([&](QDialog &) {
@@ -310,7 +310,7 @@ void TestUFFMAIN::commandsDoNothingWithoutVisibleMemos()
     QCOMPARE(m_dm1->ScadData.recordCount(), 2);
 }
 
-void TestUFFMAIN::filterHidingTheCurrentMemoLeftTheCommandsSilent()
+void tst_UFFMAIN::filterHidingTheCurrentMemoLeftTheCommandsSilent()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -334,7 +334,7 @@ void TestUFFMAIN::filterHidingTheCurrentMemoLeftTheCommandsSilent()
     QCOMPARE(m_main->cxGrid1DBTableView1->rowCount(), 0);
 }
 
-void TestUFFMAIN::deleteHitTheWrongMemoNext_data()
+void tst_UFFMAIN::deleteHitTheWrongMemoNext_data()
 {
     QTest::addColumn<QString>("view");      // "note": sorted by note; "group": by subject
     QTest::addColumn<int>("row");           // the row deleted, as shown
@@ -350,7 +350,7 @@ void TestUFFMAIN::deleteHitTheWrongMemoNext_data()
     QTest::newRow("grouped, last of its group") << "group" << 2 << "ALFA b" << "Oggetto : BETA";
 }
 
-void TestUFFMAIN::deleteHitTheWrongMemoNext()
+void tst_UFFMAIN::deleteHitTheWrongMemoNext()
 {
     QFETCH(QString, view);
     QFETCH(int, row);
@@ -396,7 +396,7 @@ void TestUFFMAIN::deleteHitTheWrongMemoNext()
     QCOMPARE(focused(), afterTwo);
 }
 
-void TestUFFMAIN::deleteKeyInTheGridAsksNothing()
+void tst_UFFMAIN::deleteKeyInTheGridAsksNothing()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -411,7 +411,7 @@ void TestUFFMAIN::deleteKeyInTheGridAsksNothing()
     QVERIFY(m_boxes.log.isEmpty());
 }
 
-void TestUFFMAIN::printMenuOpensFromTheArrow()
+void tst_UFFMAIN::printMenuOpensFromTheArrow()
 {
     QCOMPARE(m_main->PopupMenu1->actions().size(), 2);
     QCOMPARE(m_main->StampaTOTALE1->text(), QStringLiteral("Stampa TOTALE"));
@@ -442,13 +442,13 @@ void TestUFFMAIN::printMenuOpensFromTheArrow()
     QCOMPARE(raised, 2);
 }
 
-void TestUFFMAIN::hyperlinkOpensTheAddress()
+void tst_UFFMAIN::hyperlinkOpensTheAddress()
 {
     QTest::mouseClick(m_main->cxHyperLinkEdit3, Qt::LeftButton);
     QCOMPARE(m_shell.calls, QStringList{QStringLiteral("open|http://pensilio.example|||3")});
 }
 
-void TestUFFMAIN::groupedBySubjectEveryFooterIsEmpty()
+void tst_UFFMAIN::groupedBySubjectEveryFooterIsEmpty()
 {
     addMemo("B", 9);
     addMemo("A", 10);
@@ -478,7 +478,7 @@ void TestUFFMAIN::groupedBySubjectEveryFooterIsEmpty()
              QStringLiteral("Oggetto : A,memo,memo,footer[],Oggetto : B,memo,footer[]"));
 }
 
-void TestUFFMAIN::mainWindowReadAsAFillerNowAFrameNamedByItsCaption()
+void tst_UFFMAIN::mainWindowReadAsAFillerNowAFrameNamedByItsCaption()
 {
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_main.get());
     QVERIFY(window);
@@ -487,7 +487,7 @@ void TestUFFMAIN::mainWindowReadAsAFillerNowAFrameNamedByItsCaption()
              QStringLiteral("PENSILIO - Memo (Versione freeware 1.0)"));
 }
 
-void TestUFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
+void tst_UFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -495,7 +495,7 @@ void TestUFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
     filterBySubject("B"); // a second filter in the history shows the history button
     grid::FilterPanel *panel = m_main->cxGrid1FilterUi->panel(m_main->cxGrid1);
     QTRY_VERIFY(panel->isVisible());
-    QVERIFY(panel->historyButton()->isVisible());
+    QVERIFY(panel->findChild<QWidget *>(QStringLiteral("history"))->isVisible());
     QStringList order;
     QWidget *w = m_main->cxGrid1;
     for (int i = 0; i < 6; ++i) {
@@ -506,10 +506,10 @@ void TestUFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
             w = w->nextInFocusChain();
     }
     QCOMPARE(order.join(QLatin1Char(',')),
-             QStringLiteral("cxGrid1,QToolButton,QCheckBox,QToolButton,QPushButton,BBInserisci"));
+             QStringLiteral("cxGrid1,remove,active,history,customize,BBInserisci"));
 }
 
-void TestUFFMAIN::commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo()
+void tst_UFFMAIN::commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -555,7 +555,7 @@ void walk(QAccessibleInterface *node, int depth, QStringList &out)
 }
 } // namespace
 
-void TestUFFMAIN::accessibilityTreeShowsTheFilterPanelAndTheGrouping()
+void tst_UFFMAIN::accessibilityTreeShowsTheFilterPanelAndTheGrouping()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -582,5 +582,5 @@ void TestUFFMAIN::accessibilityTreeShowsTheFilterPanelAndTheGrouping()
              qPrintable(text));
 }
 
-QTEST_MAIN(TestUFFMAIN)
+QTEST_MAIN(tst_UFFMAIN)
 #include "tst_uffmain.moc"

@@ -40,6 +40,13 @@ CustomFilterDialog::CustomFilterDialog(const FilterColumn &column,
 
     fillOperators(m_op1, false);
     fillOperators(m_op2, true);
+    m_op1->setObjectName(QStringLiteral("operator1"));
+    m_value1->setObjectName(QStringLiteral("value1"));
+    m_and->setObjectName(QStringLiteral("and"));
+    m_or->setObjectName(QStringLiteral("or"));
+    m_op2->setObjectName(QStringLiteral("operator2"));
+    m_value2->setObjectName(QStringLiteral("value2"));
+    m_buttons->setObjectName(QStringLiteral("buttons"));
     m_and->setText(stockText(QStringLiteral("AND")));
     m_or->setText(stockText(QStringLiteral("OR")));
     m_and->setChecked(true);

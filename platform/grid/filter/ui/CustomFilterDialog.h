@@ -38,15 +38,11 @@ public:
     // The item the dialog was accepted with: one condition, or an AND/OR group of two.
     const FilterNode &result() const { return m_result; }
 
-    QComboBox *operatorBox(int which) const { return which == 0 ? m_op1 : m_op2; }
-    QLineEdit *valueEdit(int which) const { return which == 0 ? m_value1 : m_value2; }
-    QRadioButton *andButton() const { return m_and; }
-    QRadioButton *orButton() const { return m_or; }
-    QDialogButtonBox *buttons() const { return m_buttons; }
-
     void accept() override;
 
 private:
+    QComboBox *operatorBox(int which) const { return which == 0 ? m_op1 : m_op2; }
+    QLineEdit *valueEdit(int which) const { return which == 0 ? m_value1 : m_value2; }
     void fillOperators(QComboBox *box, bool withNone);
     void setCondition(int which, const FilterCondition &condition);
     std::optional<FilterOperator> chosenOperator(int which) const;

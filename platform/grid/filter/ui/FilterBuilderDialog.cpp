@@ -87,6 +87,12 @@ FilterBuilderDialog::FilterBuilderDialog(const FilterColumns &columns, const Fil
       m_fileName(stockText(QStringLiteral("untitled.flt")))
 {
     setSizeGripEnabled(true);
+    m_tree->setObjectName(QStringLiteral("tree"));
+    m_open->setObjectName(QStringLiteral("open"));
+    m_save->setObjectName(QStringLiteral("saveAs"));
+    m_applyButton->setObjectName(QStringLiteral("apply"));
+    m_ok->setObjectName(QStringLiteral("ok"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setRootIsDecorated(false);
@@ -246,12 +252,6 @@ QString FilterBuilderDialog::rowText(const EditNode &node) const
                                                                  : QStringLiteral("<empty>"))
                                        : value.text);
     return parts.join(QLatin1Char(' '));
-}
-
-QToolButton *FilterBuilderDialog::rowButton(QTreeWidgetItem *item) const
-{
-    QWidget *row = item ? m_tree->itemWidget(item, 0) : nullptr;
-    return row ? row->findChild<QToolButton *>(QStringLiteral("rowButton")) : nullptr;
 }
 
 QToolButton *FilterBuilderDialog::menuButton(EditNode &node, QWidget *row)

@@ -45,16 +45,6 @@ public:
     // The edited filter; an invalid value shows "Invalid value" and gives nullopt.
     std::optional<FilterNode> editedFilter();
 
-    // The tree: one item per group and condition (the root first), then the line that adds a
-    // condition. Each item's widget holds its button, lists and value fields.
-    QTreeWidget *tree() const { return m_tree; }
-    QToolButton *rowButton(QTreeWidgetItem *item) const;
-    QPushButton *openButton() const { return m_open; }
-    QPushButton *saveButton() const { return m_save; }
-    QPushButton *applyButton() const { return m_applyButton; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
-
     void openFile();
     void saveFileAs();
     bool applyEdits();
@@ -77,6 +67,8 @@ private:
 
     FilterColumns m_columns;
     std::unique_ptr<EditNode> m_root;
+    // "tree": one item per group and condition (the root first), then the line that adds a
+    // condition. Each item's widget holds its "rowButton", lists and value fields.
     QTreeWidget *m_tree;
     QPushButton *m_open;
     QPushButton *m_save;

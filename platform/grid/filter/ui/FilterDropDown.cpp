@@ -89,6 +89,7 @@ FilterDropDown::FilterDropDown(QWidget *parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_list->setObjectName(QStringLiteral("list"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SeparatorDelegate(m_model, m_list));
     // Every line is as high as the others, so the view needs no pass over 2,000 texts.
@@ -120,14 +121,6 @@ void FilterDropDown::setEntries(FilterDropDownEntries entries, int current)
 const FilterDropDownEntries &FilterDropDown::entries() const
 {
     return m_model->entries();
-}
-
-int FilterDropDown::visibleLineCount() const
-{
-    const int lineHeight = m_list->sizeHintForRow(0);
-    if (m_model->rowCount() == 0 || lineHeight <= 0)
-        return 0;
-    return std::min(m_model->rowCount(), m_list->viewport()->height() / lineHeight);
 }
 
 void FilterDropDown::popup(const QRect &headerRectGlobal)

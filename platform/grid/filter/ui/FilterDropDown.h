@@ -29,8 +29,6 @@ public:
 
     // Shows the list under a header cell given in global coordinates, kept on its screen.
     void popup(const QRect &headerRectGlobal);
-    // How many lines the list shows without scrolling.
-    int visibleLineCount() const;
 
 Q_SIGNALS:
     void entryChosen(int index);

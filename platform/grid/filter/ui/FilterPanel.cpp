@@ -22,6 +22,13 @@ FilterPanel::FilterPanel(GridFilterController *controller, QWidget *parent)
       m_historyButton(new QToolButton(this)), m_historyMenu(new QMenu(this)),
       m_customize(new QPushButton(this))
 {
+    setObjectName(QStringLiteral("filterPanel"));
+    m_remove->setObjectName(QStringLiteral("remove"));
+    m_active->setObjectName(QStringLiteral("active"));
+    m_description->setObjectName(QStringLiteral("description"));
+    m_historyButton->setObjectName(QStringLiteral("history"));
+    m_historyMenu->setObjectName(QStringLiteral("historyMenu"));
+    m_customize->setObjectName(QStringLiteral("customize"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     m_remove->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));

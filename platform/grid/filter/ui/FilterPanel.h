@@ -22,12 +22,12 @@ class FilterPanel : public QWidget
 public:
     explicit FilterPanel(GridFilterController *controller, QWidget *parent = nullptr);
 
+    // The parts the window puts in its tab order. Every part is also named: "remove", "active",
+    // "description", "history", "historyMenu", "customize".
     QToolButton *removeButton() const { return m_remove; }
     QCheckBox *activeBox() const { return m_active; }
-    QLabel *descriptionLabel() const { return m_description; }
     // Present (not hidden) only while the history holds a filter other than the one in force.
     QToolButton *historyButton() const { return m_historyButton; }
-    QMenu *historyMenu() const { return m_historyMenu; }
     QPushButton *customizeButton() const { return m_customize; }
 
 Q_SIGNALS:

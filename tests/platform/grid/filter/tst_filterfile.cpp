@@ -85,7 +85,7 @@ QByteArray nested(int depth)
 }
 } // namespace
 
-class TestFilterFile : public QObject
+class tst_FilterFile : public QObject
 {
     Q_OBJECT
 
@@ -305,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilterFile)
+QTEST_GUILESS_MAIN(tst_FilterFile)
 #include "tst_filterfile.moc"

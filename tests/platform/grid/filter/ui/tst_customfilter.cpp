@@ -2,6 +2,7 @@
 // The custom filter dialog as "(Custom...)" opens it: when it opens rather than the filter
 // builder, its texts and lists, where it starts, and what OK, Cancel and bad values do.
 
+#include "Children.h"
 #include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/grid/support_gridmemos.h"
@@ -23,6 +24,7 @@
 
 using namespace pensilio;
 using namespace pensilio::grid;
+using pensilio::testing::child;
 using pensilio::testing::GridMemos;
 using pensilio::testing::RecordingMessageBoxes;
 using pensilio::testing::rowList;
@@ -99,6 +101,27 @@ CustomFilterDialog &custom(QDialog &dialog)
     if (!d)
         qFatal("the custom filter dialog was expected");
     return *d;
+}
+
+QComboBox *operatorBox(const QDialog &d, int which)
+{
+    return child<QComboBox>(&d, which == 0 ? "operator1" : "operator2");
+}
+QLineEdit *valueEdit(const QDialog &d, int which)
+{
+    return child<QLineEdit>(&d, which == 0 ? "value1" : "value2");
+}
+QRadioButton *andButton(const QDialog &d)
+{
+    return child<QRadioButton>(&d, "and");
+}
+QRadioButton *orButton(const QDialog &d)
+{
+    return child<QRadioButton>(&d, "or");
+}
+QDialogButtonBox *buttons(const QDialog &d)
+{
+    return child<QDialogButtonBox>(&d, "buttons");
 }
 
 QStringList items(const QComboBox *box)
@@ -206,15 +229,15 @@ private Q_SLOTS:
                                         QStringLiteral("not like"),
                                         QStringLiteral("e' vuoto"),
                                         QStringLiteral("is not blank")};
-            QCOMPARE(items(d.operatorBox(0)), operators);
-            QCOMPARE(items(d.operatorBox(1)), QStringList{QString()} + operators);
+            QCOMPARE(items(operatorBox(d, 0)), operators);
+            QCOMPARE(items(operatorBox(d, 1)), QStringList{QString()} + operators);
             // With no condition on the column: "like" first, no second condition, AND.
-            QCOMPARE(d.operatorBox(0)->currentText(), QStringLiteral("like"));
-            QCOMPARE(d.operatorBox(1)->currentIndex(), 0);
-            QVERIFY(d.andButton()->isChecked());
-            QCOMPARE(d.andButton()->text(), QStringLiteral("AND"));
-            QCOMPARE(d.orButton()->text(), QStringLiteral("OR"));
-            auto *ok = qobject_cast<QPushButton *>(d.buttons()->buttons().front());
+            QCOMPARE(operatorBox(d, 0)->currentText(), QStringLiteral("like"));
+            QCOMPARE(operatorBox(d, 1)->currentIndex(), 0);
+            QVERIFY(andButton(d)->isChecked());
+            QCOMPARE(andButton(d)->text(), QStringLiteral("AND"));
+            QCOMPARE(orButton(d)->text(), QStringLiteral("OR"));
+            auto *ok = qobject_cast<QPushButton *>(buttons(d)->buttons().front());
             QCOMPARE(ok->text(), QStringLiteral("OK"));
             QVERIFY(ok->isDefault());
             press(d, QStringLiteral("Annulla"));
@@ -231,14 +254,14 @@ private Q_SLOTS:
         f.filter.setActive(false);
         f.act = [](QDialog &dialog) {
             CustomFilterDialog &d = custom(dialog);
-            QCOMPARE(d.operatorBox(0)->currentText(), QStringLiteral("equals"));
-            QCOMPARE(d.valueEdit(0)->text(), QStringLiteral("GAMMA"));
-            pick(d.operatorBox(0), QStringLiteral("like"));
-            d.valueEdit(0)->setText(QStringLiteral("ALF%"));
-            pick(d.operatorBox(1), QStringLiteral("is blank"));
+            QCOMPARE(operatorBox(d, 0)->currentText(), QStringLiteral("equals"));
+            QCOMPARE(valueEdit(d, 0)->text(), QStringLiteral("GAMMA"));
+            pick(operatorBox(d, 0), QStringLiteral("like"));
+            valueEdit(d, 0)->setText(QStringLiteral("ALF%"));
+            pick(operatorBox(d, 1), QStringLiteral("is blank"));
             // A condition without a value has nothing to type.
-            QVERIFY(!d.valueEdit(1)->isEnabled());
-            d.orButton()->click();
+            QVERIFY(!valueEdit(d, 1)->isEnabled());
+            orButton(d)->click();
             press(d, QStringLiteral("OK"));
         };
         f.ui.openCustomFilter(kSubject);
@@ -251,11 +274,11 @@ private Q_SLOTS:
         // Opened again, it starts from the pair it made.
         f.act = [](QDialog &dialog) {
             CustomFilterDialog &d = custom(dialog);
-            QCOMPARE(d.operatorBox(0)->currentText(), QStringLiteral("like"));
-            QCOMPARE(d.valueEdit(0)->text(), QStringLiteral("ALF%"));
-            QCOMPARE(d.operatorBox(1)->currentText(), QStringLiteral("is blank"));
-            QVERIFY(d.orButton()->isChecked());
-            pick(d.operatorBox(1), QString());
+            QCOMPARE(operatorBox(d, 0)->currentText(), QStringLiteral("like"));
+            QCOMPARE(valueEdit(d, 0)->text(), QStringLiteral("ALF%"));
+            QCOMPARE(operatorBox(d, 1)->currentText(), QStringLiteral("is blank"));
+            QVERIFY(orButton(d)->isChecked());
+            pick(operatorBox(d, 1), QString());
             press(d, QStringLiteral("OK"));
         };
         f.ui.openCustomFilter(kSubject);
@@ -270,7 +293,7 @@ private Q_SLOTS:
         f.filter.apply(missing);
         f.act = [](QDialog &dialog) {
             CustomFilterDialog &d = custom(dialog);
-            QCOMPARE(d.valueEdit(0)->placeholderText(), QStringLiteral("blank"));
+            QCOMPARE(valueEdit(d, 0)->placeholderText(), QStringLiteral("blank"));
             press(d, QStringLiteral("OK"));
         };
         f.ui.openCustomFilter(kSubject);
@@ -285,12 +308,12 @@ private Q_SLOTS:
         const FilterCriteria before = f.filter.criteria();
         f.act = [](QDialog &dialog) {
             CustomFilterDialog &d = custom(dialog);
-            pick(d.operatorBox(1), QStringLiteral("equals"));
+            pick(operatorBox(d, 1), QStringLiteral("equals"));
             // A character the data file's code page cannot hold could never match.
-            d.valueEdit(1)->setText(QStringLiteral(u"\u4E2D"));
+            valueEdit(d, 1)->setText(QStringLiteral(u"\u4E2D"));
             press(d, QStringLiteral("OK"));
             QVERIFY(d.isVisible());
-            QVERIFY(d.valueEdit(1)->hasFocus() || !QApplication::focusWidget());
+            QVERIFY(valueEdit(d, 1)->hasFocus() || !QApplication::focusWidget());
         };
         f.ui.openCustomFilter(kSubject);
         QCOMPARE(f.boxes.log, QStringList{QStringLiteral("error[Pensilio]: Valore non valido")});
@@ -313,8 +336,8 @@ private Q_SLOTS:
         const size_t remembered = f.filter.history().entries().size();
         f.act = [closeBox](QDialog &dialog) {
             CustomFilterDialog &d = custom(dialog);
-            pick(d.operatorBox(0), QStringLiteral("like"));
-            d.valueEdit(0)->setText(QStringLiteral("%A"));
+            pick(operatorBox(d, 0), QStringLiteral("like"));
+            valueEdit(d, 0)->setText(QStringLiteral("%A"));
             if (closeBox)
                 d.close();
             else

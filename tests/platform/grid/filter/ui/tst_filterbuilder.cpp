@@ -2,6 +2,7 @@
 // The filter builder dialog: its tree of rows, menus and lists, applying and cancelling, and
 // filter files saved and opened through a file-dialog double.
 
+#include "Children.h"
 #include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/grid/support_gridmemos.h"
@@ -28,6 +29,7 @@
 
 using namespace pensilio;
 using namespace pensilio::grid;
+using pensilio::testing::child;
 using pensilio::testing::GridMemos;
 using pensilio::testing::RecordingMessageBoxes;
 using pensilio::testing::rowList;
@@ -119,15 +121,20 @@ struct Fixture
     QString rows() const { return rowList(model, memos.oggetto).remove(QLatin1Char('*')); }
 };
 
+QTreeWidget *tree(const FilterBuilderDialog &d)
+{
+    return child<QTreeWidget>(&d, "tree");
+}
+
 // The rows as they read on screen, one per line, indented by depth: "Filtra AND <root>".
 QString treeText(const FilterBuilderDialog &d)
 {
     QStringList lines;
-    for (QTreeWidgetItemIterator it(d.tree()); *it; ++it) {
+    for (QTreeWidgetItemIterator it(tree(d)); *it; ++it) {
         int depth = 0;
         for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
             ++depth;
-        QWidget *row = d.tree()->itemWidget(*it, 0);
+        QWidget *row = tree(d)->itemWidget(*it, 0);
         QStringList parts;
         const auto widgets = row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *w : widgets.isEmpty() ? QList<QWidget *>{row} : widgets) {
@@ -147,7 +154,7 @@ QString treeText(const FilterBuilderDialog &d)
 
 QTreeWidgetItem *itemAt(const FilterBuilderDialog &d, int index)
 {
-    QTreeWidgetItemIterator it(d.tree());
+    QTreeWidgetItemIterator it(tree(d));
     for (int i = 0; i < index && *it; ++i)
         ++it;
     return *it;
@@ -174,7 +181,11 @@ QAction *menuAction(QToolButton *button, const QString &text)
 
 template <typename T> T *rowWidget(const FilterBuilderDialog &d, int index, const char *name)
 {
-    return d.tree()->itemWidget(itemAt(d, index), 0)->findChild<T *>(QString::fromLatin1(name));
+    return tree(d)->itemWidget(itemAt(d, index), 0)->findChild<T *>(QString::fromLatin1(name));
+}
+QToolButton *rowButton(const FilterBuilderDialog &d, int index)
+{
+    return rowWidget<QToolButton>(d, index, "rowButton");
 }
 } // namespace
 
@@ -218,11 +229,11 @@ private Q_SLOTS:
                                              "    ... Oggetto equals <vuoto>\n"
                                              "    ... Oggetto in X - Y - +\n"
                                              "premi qui per aggiungere una nuova condizione"));
-        QCOMPARE(visibleMenu(d.rowButton(itemAt(d, 0))),
+        QCOMPARE(visibleMenu(rowButton(d, 0)),
                  QStringList({QStringLiteral("Aggiungi una &Condizione"),
                               QStringLiteral("Aggiungi &Gruppo"), QStringLiteral("-"),
                               QStringLiteral("Azzera tutto")}));
-        QCOMPARE(visibleMenu(d.rowButton(itemAt(d, 1))).last(), QStringLiteral("&Rimuovi Riga"));
+        QCOMPARE(visibleMenu(rowButton(d, 1)).last(), QStringLiteral("&Rimuovi Riga"));
 
         // The subject offers the ten operators of the custom dialog and the four of ranges
         // and lists.
@@ -237,10 +248,10 @@ private Q_SLOTS:
         QCOMPARE(operators.last(), QStringLiteral("is not blank"));
 
         // Clearing everything leaves the root, whose menu then has nothing to clear.
-        menuAction(d.rowButton(itemAt(d, 0)), QStringLiteral("Azzera tutto"))->trigger();
+        menuAction(rowButton(d, 0), QStringLiteral("Azzera tutto"))->trigger();
         QCOMPARE(treeText(d), QStringLiteral("Filtra AND <Gruppo principale>\n"
                                              "premi qui per aggiungere una nuova condizione"));
-        QCOMPARE(visibleMenu(d.rowButton(itemAt(d, 0))),
+        QCOMPARE(visibleMenu(rowButton(d, 0)),
                  QStringList({QStringLiteral("Aggiungi una &Condizione"),
                               QStringLiteral("Aggiungi &Gruppo")}));
     }
@@ -250,23 +261,23 @@ private Q_SLOTS:
         Fixture f;
         f.act = [](FilterBuilderDialog &d) {
             // The line under the rows adds a condition to the root.
-            QTest::mouseClick(qobject_cast<QPushButton *>(d.tree()->itemWidget(itemAt(d, 1), 0)),
+            QTest::mouseClick(qobject_cast<QPushButton *>(tree(d)->itemWidget(itemAt(d, 1), 0)),
                               Qt::LeftButton);
             rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral("ALFA"));
             Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral("ALFA"));
-            menuAction(d.rowButton(itemAt(d, 0)), QStringLiteral("Add &Group"))->trigger();
+            menuAction(rowButton(d, 0), QStringLiteral("Add &Group"))->trigger();
             auto *group = rowWidget<QComboBox>(d, 2, "groupOperator");
             group->setCurrentIndex(group->findText(QStringLiteral("OR")));
             auto *op = rowWidget<QComboBox>(d, 3, "operator");
             op->setCurrentIndex(op->findText(QStringLiteral("like")));
             Q_EMIT rowWidget<QLineEdit>(d, 3, "value")->textEdited(QStringLiteral("%TA"));
-            menuAction(d.rowButton(itemAt(d, 3)), QStringLiteral("Add &Condition"))->trigger();
+            menuAction(rowButton(d, 3), QStringLiteral("Add &Condition"))->trigger();
             Q_EMIT rowWidget<QLineEdit>(d, 4, "value")->textEdited(QStringLiteral("ALFA"));
             // The root changes to OR, and the first condition goes again.
             auto *root = rowWidget<QComboBox>(d, 0, "groupOperator");
             root->setCurrentIndex(root->findText(QStringLiteral("OR")));
-            menuAction(d.rowButton(itemAt(d, 1)), QStringLiteral("&Remove Row"))->trigger();
-            QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+            menuAction(rowButton(d, 1), QStringLiteral("&Remove Row"))->trigger();
+            QTest::mouseClick(child<QPushButton>(&d, "apply"), Qt::LeftButton);
         };
         f.ui->openFilterBuilder();
         QCOMPARE(f.filter->description(),
@@ -283,10 +294,10 @@ private Q_SLOTS:
         f.act = [](FilterBuilderDialog &d) {
             auto *op = rowWidget<QComboBox>(d, 1, "operator");
             op->setCurrentIndex(op->findText(QStringLiteral("does not equal")));
-            QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "apply"), Qt::LeftButton);
             QVERIFY(d.isVisible());
             Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral("GAMMA"));
-            QTest::mouseClick(d.cancelButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "cancel"), Qt::LeftButton);
         };
         f.ui->openFilterBuilder();
         QCOMPARE(f.filter->description(), QStringLiteral("Oggetto does not equal 'BETA'"));
@@ -303,7 +314,7 @@ private Q_SLOTS:
             QCOMPARE(treeText(d), QStringLiteral("Filter AND <root>\n"
                                                  "  ... Oggetto in X - blank - +\n"
                                                  "press the button to add a new condition"));
-            QTest::mouseClick(d.okButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "ok"), Qt::LeftButton);
         };
         f.ui->openFilterBuilder();
         QVERIFY(f.filter->criteria().root() == FilterNode::group(FilterGroupOperator::And, {root}));
@@ -315,7 +326,7 @@ private Q_SLOTS:
         f.filter->apply(c(FilterOperator::Equal, {"BETA"}));
         f.act = [](FilterBuilderDialog &d) {
             Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral(u"\u4E2D"));
-            QTest::mouseClick(d.okButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "ok"), Qt::LeftButton);
             QVERIFY(d.isVisible());
         };
         f.ui->openFilterBuilder();
@@ -333,7 +344,7 @@ private Q_SLOTS:
                                                             c(FilterOperator::InList, {"X", ""})});
         f.filter->apply(saved);
         f.files.answers = {dir.filePath(QStringLiteral("mine"))};
-        f.act = [](FilterBuilderDialog &d) { QTest::mouseClick(d.saveButton(), Qt::LeftButton); };
+        f.act = [](FilterBuilderDialog &d) { QTest::mouseClick(child<QPushButton>(&d, "saveAs"), Qt::LeftButton); };
         f.ui->openFilterBuilder();
         QCOMPARE(f.files.asked,
                  QStringList{QStringLiteral("save[Save the active filter to file|Filters "
@@ -348,10 +359,10 @@ private Q_SLOTS:
         f.boxes.answers = {false};
         f.act = [&](FilterBuilderDialog &d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Filter builder - [mine.flt]"));
-            QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "saveAs"), Qt::LeftButton);
             // Declined: the file keeps the saved filter; open it into the empty builder.
-            QTest::mouseClick(d.openButton(), Qt::LeftButton);
-            QTest::mouseClick(d.okButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "open"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "ok"), Qt::LeftButton);
         };
         f.ui->openFilterBuilder();
         QCOMPARE(f.files.asked.size(), 2);
@@ -378,7 +389,7 @@ private Q_SLOTS:
         QString before;
         f.act = [&](FilterBuilderDialog &d) {
             before = treeText(d);
-            QTest::mouseClick(d.openButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "open"), Qt::LeftButton);
             QCOMPARE(treeText(d), before);
             QCOMPARE(d.windowTitle(), QStringLiteral("Filter builder - [untitled.flt]"));
         };
@@ -407,7 +418,7 @@ private Q_SLOTS:
         f.model.setColumns(set);
         f.files.answers = {path};
         f.act = [](FilterBuilderDialog &d) {
-            QTest::mouseClick(d.openButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "open"), Qt::LeftButton);
             QMenu *menu = rowWidget<QToolButton>(d, 0, "rowButton")->menu();
             menu->actions().front()->trigger(); // add a condition
             auto *column = rowWidget<QComboBox>(d, 1, "column");
@@ -429,7 +440,7 @@ private Q_SLOTS:
         f.act = [](FilterBuilderDialog &d) {
             QToolButton *root = rowWidget<QToolButton>(d, 0, "rowButton");
             menuAction(root, QStringLiteral("Clear &All"))->trigger();
-            QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "apply"), Qt::LeftButton);
         };
         f.ui->openFilterBuilder();
         QVERIFY(f.filter->criteria().root() == FilterNode());
@@ -450,7 +461,7 @@ private Q_SLOTS:
                                                          {c(FilterOperator::Like, {})})}));
         QStringList read;
         f.act = [&](FilterBuilderDialog &d) {
-            for (QTreeWidgetItemIterator it(d.tree()); *it; ++it)
+            for (QTreeWidgetItemIterator it(tree(d)); *it; ++it)
                 read << (*it)->data(0, Qt::AccessibleTextRole).toString();
         };
         f.ui->openFilterBuilder();
@@ -484,7 +495,7 @@ private Q_SLOTS:
         f.filter->apply(c(FilterOperator::Equal, {"BETA"}));
         f.window.show();
         FilterPanel *panel = f.ui->panel(&f.window);
-        QTest::mouseClick(panel->customizeButton(), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(panel, "customize"), Qt::LeftButton);
         QCOMPARE(f.runs, 1);
     }
 

@@ -2,6 +2,7 @@
 // Filtering a grid view through its controller, its column drop-down and its filter panel, read
 // back from the view model's rows as the screen would show them.
 
+#include "Children.h"
 #include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
@@ -21,6 +22,7 @@
 
 using namespace pensilio;
 using namespace pensilio::grid;
+using pensilio::testing::child;
 using pensilio::testing::GridMemos;
 using pensilio::testing::rowList;
 
@@ -41,6 +43,21 @@ GridColumnSet subjectFilterColumns()
     return set;
 }
 constexpr int kDataOra = 0, kSubject = 1, kNote = 2;
+
+QListView *list(const FilterDropDown &dropDown)
+{
+    return child<QListView>(&dropDown, "list");
+}
+
+// How many lines the drop-down shows without scrolling.
+int visibleLineCount(const FilterDropDown &dropDown)
+{
+    const QListView *view = list(dropDown);
+    const int lineHeight = view->sizeHintForRow(0);
+    if (view->model()->rowCount() == 0 || lineHeight <= 0)
+        return 0;
+    return std::min(view->model()->rowCount(), view->viewport()->height() / lineHeight);
+}
 
 struct Fixture
 {
@@ -328,7 +345,7 @@ private Q_SLOTS:
         f.choose(QStringLiteral("R&D"));
         f.choose(QStringLiteral("B"));
         QStringList shown;
-        for (QAction *action : panel->historyMenu()->actions())
+        for (QAction *action : child<QMenu>(panel, "historyMenu")->actions())
             shown << action->text();
         // "&&" is how a menu shows one "&".
         QCOMPARE(shown, (QStringList{QStringLiteral("Oggetto equals 'R&&D'"),
@@ -345,36 +362,36 @@ private Q_SLOTS:
         auto *panel = new FilterPanel(f.filter.get(), &window);
         window.show();
         QVERIFY(!panel->isVisible());
-        QCOMPARE(panel->customizeButton()->text(), QStringLiteral("Filtra..."));
+        QCOMPARE(child<QPushButton>(panel, "customize")->text(), QStringLiteral("Filtra..."));
 
         f.choose(QStringLiteral("A"));
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->descriptionLabel()->text(), QStringLiteral("Oggetto e' uguale a 'A'"));
-        QVERIFY(panel->activeBox()->isChecked());
+        QCOMPARE(child<QLabel>(panel, "description")->text(), QStringLiteral("Oggetto e' uguale a 'A'"));
+        QVERIFY(child<QCheckBox>(panel, "active")->isChecked());
         // The only remembered filter is the one in force: nothing to offer.
-        QVERIFY(panel->historyButton()->isHidden());
+        QVERIFY(child<QToolButton>(panel, "history")->isHidden());
 
         // Switched off, every memo shows and the panel stays with the description.
-        QTest::mouseClick(panel->activeBox(), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(panel, "active"), Qt::LeftButton);
         QCOMPARE(f.rows(), QStringLiteral("A,B,A"));
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->descriptionLabel()->text(), QStringLiteral("Oggetto e' uguale a 'A'"));
-        QTest::mouseClick(panel->activeBox(), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(panel, "description")->text(), QStringLiteral("Oggetto e' uguale a 'A'"));
+        QTest::mouseClick(child<QCheckBox>(panel, "active"), Qt::LeftButton);
         QCOMPARE(f.rows(), QStringLiteral("A,A"));
 
         // With another filter in force, the history offers the earlier one and applies it.
         f.choose(QStringLiteral("B"));
-        QVERIFY(!panel->historyButton()->isHidden());
-        const QList<QAction *> actions = panel->historyMenu()->actions();
+        QVERIFY(!child<QToolButton>(panel, "history")->isHidden());
+        const QList<QAction *> actions = child<QMenu>(panel, "historyMenu")->actions();
         QCOMPARE(actions.size(), 1);
         QCOMPARE(actions.front()->text(), QStringLiteral("Oggetto e' uguale a 'A'"));
         actions.front()->trigger();
         QCOMPARE(f.rows(), QStringLiteral("A,A"));
-        QCOMPARE(panel->historyMenu()->actions().front()->text(),
+        QCOMPARE(child<QMenu>(panel, "historyMenu")->actions().front()->text(),
                  QStringLiteral("Oggetto e' uguale a 'B'"));
 
         // The remove button takes the whole filter away, and the panel with it.
-        QTest::mouseClick(panel->removeButton(), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(panel, "remove"), Qt::LeftButton);
         QVERIFY(!panel->isVisible());
         QVERIFY(f.filter->criteria().isEmpty());
         QCOMPARE(f.rows(), QStringLiteral("A,B,A"));
@@ -382,7 +399,7 @@ private Q_SLOTS:
         // "Customize..." asks for the filter builder.
         QSignalSpy customize(panel, &FilterPanel::customizeRequested);
         f.choose(QStringLiteral("A"));
-        QTest::mouseClick(panel->customizeButton(), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(panel, "customize"), Qt::LeftButton);
         QCOMPARE(customize.count(), 1);
     }
 
@@ -396,12 +413,12 @@ private Q_SLOTS:
         dropDown.setEntries(f.filter->dropDownEntries(kSubject), 0);
         dropDown.popup(QRect(100, 100, 120, 20));
         QVERIFY(QTest::qWaitForWindowExposed(&dropDown));
-        QCOMPARE(dropDown.visibleLineCount(), FilterDropDown::kVisibleLines);
+        QCOMPARE(visibleLineCount(dropDown), FilterDropDown::kVisibleLines);
 
         QSignalSpy chosen(&dropDown, &FilterDropDown::entryChosen);
-        QTest::keyClick(dropDown.list(), Qt::Key_Down);
-        QTest::keyClick(dropDown.list(), Qt::Key_Down);
-        QTest::keyClick(dropDown.list(), Qt::Key_Return);
+        QTest::keyClick(list(dropDown), Qt::Key_Down);
+        QTest::keyClick(list(dropDown), Qt::Key_Down);
+        QTest::keyClick(list(dropDown), Qt::Key_Return);
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.front().front().toInt(), 2);
         QCOMPARE(dropDown.entries().text(2), QStringLiteral("S00"));
@@ -420,14 +437,14 @@ private Q_SLOTS:
         dropDown.setEntries(entries, current);
         dropDown.popup(QRect(100, 100, 120, 20));
         QVERIFY(QTest::qWaitForWindowExposed(&dropDown));
-        QCOMPARE(dropDown.visibleLineCount(), entries.count());
+        QCOMPARE(visibleLineCount(dropDown), entries.count());
 
         // The separator is drawn but can be neither focused nor chosen.
         QSignalSpy chosen(&dropDown, &FilterDropDown::entryChosen);
-        dropDown.list()->setCurrentIndex(dropDown.list()->model()->index(0, 0));
-        QTest::keyClick(dropDown.list(), Qt::Key_Down);
-        QCOMPARE(dropDown.list()->currentIndex().row(), 2);
-        QTest::keyClick(dropDown.list(), Qt::Key_Escape);
+        list(dropDown)->setCurrentIndex(list(dropDown)->model()->index(0, 0));
+        QTest::keyClick(list(dropDown), Qt::Key_Down);
+        QCOMPARE(list(dropDown)->currentIndex().row(), 2);
+        QTest::keyClick(list(dropDown), Qt::Key_Escape);
         QCOMPARE(chosen.count(), 0);
     }
 };

@@ -2,6 +2,7 @@
 // The filter user interface wired to a grid widget: the subject header's button opens the
 // drop-down, a choice filters the rows, marks the header and shows the panel inside the grid.
 
+#include "Children.h"
 #include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
@@ -20,6 +21,7 @@
 
 using namespace pensilio;
 using namespace pensilio::grid;
+using pensilio::testing::child;
 using pensilio::testing::GridMemos;
 using pensilio::testing::memoColumns;
 using pensilio::testing::rowList;
@@ -92,7 +94,7 @@ private Q_SLOTS:
         auto *dropDown = s.window.findChild<FilterDropDown *>();
         QVERIFY(dropDown);
         QTRY_VERIFY(dropDown->isVisible());
-        QListView *list = dropDown->list();
+        QListView *list = child<QListView>(dropDown, "list");
         const QModelIndex beta =
             list->model()
                 ->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("BETA"))
@@ -106,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(panel && panel->isVisible());
         QVERIFY(s.grid->rect().contains(panel->geometry()));
 
-        QTest::mouseClick(panel->removeButton(), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(panel, "remove"), Qt::LeftButton);
         QCOMPARE(s.rows(), QStringLiteral("ALFA,BETA,ALFA,GAMMA"));
         QVERIFY(!s.grid->isColumnFiltered(s.column("Oggetto")));
         QVERIFY(panel->isHidden());
@@ -134,12 +136,8 @@ private Q_SLOTS:
             "<b>X&Y</b><img src=\"a.png\"><a href=\"file:///tmp/p.desktop\">y</a>";
         s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
                                               {FilterValue::text(value)}));
-        QLabel *description = nullptr;
-        for (QLabel *label : s.grid->filterPanel()->findChildren<QLabel *>()) {
-            if (label->text().contains(QLatin1String("<b>")))
-                description = label;
-        }
-        QVERIFY(description);
+        const QLabel *description = child<QLabel>(s.grid->filterPanel(), "description");
+        QVERIFY(description->text().contains(QLatin1String("<b>")));
         QCOMPARE(description->textFormat(), Qt::PlainText);
         const QString tip = description->toolTip();
         QVERIFY(tip.contains(QLatin1String(value)) || Qt::mightBeRichText(tip));
@@ -156,10 +154,8 @@ private Q_SLOTS:
         s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
                                               {FilterValue::text("A&B")}));
         QStringList entries;
-        for (QMenu *menu : s.grid->filterPanel()->findChildren<QMenu *>()) {
-            for (QAction *action : menu->actions())
-                entries << action->text();
-        }
+        for (QAction *action : child<QMenu>(s.grid->filterPanel(), "historyMenu")->actions())
+            entries << action->text();
         QVERIFY2(
             entries.contains(QString(remembered).replace(QLatin1Char('&'), QStringLiteral("&&"))),
             qPrintable(entries.join(QLatin1Char('|'))));

@@ -284,4 +284,4 @@ void tst_ReportRun::cancelledBeforeARecordStopsTheRun()
 }
 
 QTEST_MAIN(tst_ReportRun)
-#include "tst_ReportRun.moc"
+#include "tst_reportrun.moc"

@@ -235,4 +235,4 @@ void tst_ReportFile::whatSavesLoadsAndPastTheLimitsNothingSaves()
 }
 
 QTEST_MAIN(tst_ReportFile)
-#include "tst_ReportFile.moc"
+#include "tst_reportfile.moc"

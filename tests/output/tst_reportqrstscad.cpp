@@ -100,7 +100,7 @@ double lineHeight8()
 
 } // namespace
 
-class tst_reportQRSTScad : public QObject
+class tst_ReportQRSTScad : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void everyResolutionDrawsTheSameLines();
 };
 
-void tst_reportQRSTScad::templateHoldsTheDeclaredGeometry()
+void tst_ReportQRSTScad::templateHoldsTheDeclaredGeometry()
 {
     Memos memos;
     testing::RecordingMessageBoxes boxes;
@@ -163,7 +163,7 @@ void tst_reportQRSTScad::templateHoldsTheDeclaredGeometry()
     QCOMPARE(r.bands[0].elements[3].color, QColor(128, 128, 128));
 }
 
-void tst_reportQRSTScad::oneLineNotesFillPages_data()
+void tst_ReportQRSTScad::oneLineNotesFillPages_data()
 {
     QTest::addColumn<int>("memos");
     QTest::addColumn<QList<int>>("perPage");
@@ -174,7 +174,7 @@ void tst_reportQRSTScad::oneLineNotesFillPages_data()
     QTest::newRow("further pages hold 28") << 82 << QList<int>{25, 28, 28, 1};
 }
 
-void tst_reportQRSTScad::oneLineNotesFillPages()
+void tst_ReportQRSTScad::oneLineNotesFillPages()
 {
     QFETCH(int, memos);
     QFETCH(QList<int>, perPage);
@@ -188,7 +188,7 @@ void tst_reportQRSTScad::oneLineNotesFillPages()
     QCOMPARE(got, perPage);
 }
 
-void tst_reportQRSTScad::emptyNoteKeepsTheBandAtItsHeight()
+void tst_ReportQRSTScad::emptyNoteKeepsTheBandAtItsHeight()
 {
     Memos m;
     m.add(WallDateTime::fromParts(2025, 3, 1, 9), "Solo", QByteArray());
@@ -201,7 +201,7 @@ void tst_reportQRSTScad::emptyNoteKeepsTheBandAtItsHeight()
     QCOMPARE(withFills.filter(QStringLiteral("fill ")).size(), 2);
 }
 
-void tst_reportQRSTScad::lineBreaksGrowTheBand()
+void tst_ReportQRSTScad::lineBreaksGrowTheBand()
 {
     Memos m;
     m.add(WallDateTime::fromParts(2025, 3, 1, 9), "Primo", "riga uno\r\nriga due\r\nriga tre");
@@ -218,7 +218,7 @@ void tst_reportQRSTScad::lineBreaksGrowTheBand()
              qRound((bandTop + 9.79 + 2 * lh) * 100) / 100.0);
 }
 
-void tst_reportQRSTScad::noteGoesOnAtTheTopOfTheNextPage()
+void tst_ReportQRSTScad::noteGoesOnAtTheTopOfTheNextPage()
 {
     Memos m;
     m.addMany(24);
@@ -243,7 +243,7 @@ void tst_reportQRSTScad::noteGoesOnAtTheTopOfTheNextPage()
              qRound((10 + 9.79 + (left - 1) * lh) * 100) / 100.0);
 }
 
-void tst_reportQRSTScad::dateTimeTexts_data()
+void tst_ReportQRSTScad::dateTimeTexts_data()
 {
     QTest::addColumn<WallDateTime>("when");
     QTest::addColumn<QString>("text");
@@ -255,7 +255,7 @@ void tst_reportQRSTScad::dateTimeTexts_data()
                                << QStringLiteral("09/12/2025 19:07:33");
 }
 
-void tst_reportQRSTScad::dateTimeTexts()
+void tst_ReportQRSTScad::dateTimeTexts()
 {
     QFETCH(WallDateTime, when);
     QFETCH(QString, text);
@@ -266,7 +266,7 @@ void tst_reportQRSTScad::dateTimeTexts()
     QCOMPARE(pages.yOf(0, text), 38.31);
 }
 
-void tst_reportQRSTScad::fullSubjectFitsOnOneLine()
+void tst_ReportQRSTScad::fullSubjectFitsOnOneLine()
 {
     Memos m;
     const QByteArray subject(50, 'W');
@@ -276,7 +276,7 @@ void tst_reportQRSTScad::fullSubjectFitsOnOneLine()
     QCOMPARE(pages.yOf(0, QString::fromLatin1(subject)), 38.31);
 }
 
-void tst_reportQRSTScad::laterPagesCarryNoCaptionsOrLines()
+void tst_ReportQRSTScad::laterPagesCarryNoCaptionsOrLines()
 {
     Memos m;
     m.addMany(30);
@@ -295,7 +295,7 @@ void tst_reportQRSTScad::laterPagesCarryNoCaptionsOrLines()
     QCOMPARE(pages.yOf(1, QStringLiteral("Memo 26")), 10.0);
 }
 
-void tst_reportQRSTScad::runLeavesTheLastMemoCurrent()
+void tst_ReportQRSTScad::runLeavesTheLastMemoCurrent()
 {
     Memos m;
     m.addMany(40);
@@ -306,7 +306,7 @@ void tst_reportQRSTScad::runLeavesTheLastMemoCurrent()
     QCOMPARE(m.table.fieldText(m.oggetto), QByteArray("Memo 40"));
 }
 
-void tst_reportQRSTScad::renderedPageMatchesTheLayoutInMillimetres()
+void tst_ReportQRSTScad::renderedPageMatchesTheLayoutInMillimetres()
 {
     Memos m;
     m.add(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33), "Oggetto di prova", "Nota");
@@ -373,7 +373,7 @@ void tst_reportQRSTScad::renderedPageMatchesTheLayoutInMillimetres()
 
 // Regression: the preview laid pages out with the screen's metrics and the print with the
 // printer's, whose fonts round to other sizes, so lines and pages broke differently.
-void tst_reportQRSTScad::everyResolutionDrawsTheSameLines()
+void tst_ReportQRSTScad::everyResolutionDrawsTheSameLines()
 {
     Memos m;
     const auto when = [](int i) {
@@ -436,5 +436,5 @@ void tst_reportQRSTScad::everyResolutionDrawsTheSameLines()
     }
 }
 
-QTEST_MAIN(tst_reportQRSTScad)
-#include "tst_reportQRSTScad.moc"
+QTEST_MAIN(tst_ReportQRSTScad)
+#include "tst_reportqrstscad.moc"

@@ -8,6 +8,7 @@
 #include "platform/memdata/Table.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/support_PreviewPanels.h"
 #include "platform/report/support_RecordingDialogs.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ int pdfPages(const QString &fileName)
 
 } // namespace
 
-class tst_reportAnteprima : public QObject
+class tst_ReportAnteprima : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -136,7 +137,7 @@ private Q_SLOTS:
     void noUsablePrinterPrintsNothing();
 };
 
-void tst_reportAnteprima::emptyTableOpensNothing()
+void tst_ReportAnteprima::emptyTableOpensNothing()
 {
     Form f;
     bool opened = false;
@@ -149,7 +150,7 @@ void tst_reportAnteprima::emptyTableOpensNothing()
         QVERIFY(!qobject_cast<PreviewWindow *>(w) || !w->isVisible());
 }
 
-void tst_reportAnteprima::previewShowsEveryMemoAndLeavesTheLastCurrent()
+void tst_ReportAnteprima::previewShowsEveryMemoAndLeavesTheLastCurrent()
 {
     Form f;
     f.memos.addMany(60);
@@ -162,8 +163,8 @@ void tst_reportAnteprima::previewShowsEveryMemoAndLeavesTheLastCurrent()
         caption = w->windowTitle();
         maximized = w->isMaximized() || (w->windowState() & Qt::WindowMaximized);
         zoom = w->zoom();
-        pages = w->pageText();
-        progress = w->progressText();
+        pages = pageText(w);
+        progress = progressText(w);
     });
     QCOMPARE(caption, QStringLiteral("STAMPA MEMO"));
     QVERIFY(maximized);
@@ -174,7 +175,7 @@ void tst_reportAnteprima::previewShowsEveryMemoAndLeavesTheLastCurrent()
     QCOMPARE(f.memos.table.currentPosition(), 59);
 }
 
-void tst_reportAnteprima::closingThePreviewStopsTheRun()
+void tst_ReportAnteprima::closingThePreviewStopsTheRun()
 {
     Form f;
     f.memos.addMany(3000);
@@ -198,7 +199,7 @@ void tst_reportAnteprima::closingThePreviewStopsTheRun()
              qPrintable(QString::number(f.memos.table.currentPosition())));
 }
 
-void tst_reportAnteprima::printPrintsThePreviewsPagesIntoTheChosenFile()
+void tst_ReportAnteprima::printPrintsThePreviewsPagesIntoTheChosenFile()
 {
     QTemporaryDir dir;
     Form f;
@@ -220,7 +221,7 @@ void tst_reportAnteprima::printPrintsThePreviewsPagesIntoTheChosenFile()
     QCOMPARE(f.boxes.log, QStringList());
 }
 
-void tst_reportAnteprima::nothingElseStartsWhilePrinting()
+void tst_ReportAnteprima::nothingElseStartsWhilePrinting()
 {
     QTemporaryDir dir;
     Form f;
@@ -256,14 +257,14 @@ void tst_reportAnteprima::nothingElseStartsWhilePrinting()
     QCOMPARE(f.boxes.log, QStringList());
 }
 
-void tst_reportAnteprima::closingWindowsAbandonsThePrint_data()
+void tst_ReportAnteprima::closingWindowsAbandonsThePrint_data()
 {
     QTest::addColumn<bool>("everyWindow");
     QTest::newRow("the preview closed") << false;
     QTest::newRow("the program's end closes every window") << true;
 }
 
-void tst_reportAnteprima::closingWindowsAbandonsThePrint()
+void tst_ReportAnteprima::closingWindowsAbandonsThePrint()
 {
     QFETCH(bool, everyWindow);
     QTemporaryDir dir;
@@ -287,7 +288,7 @@ void tst_reportAnteprima::closingWindowsAbandonsThePrint()
     QCOMPARE(f.boxes.log, QStringList());
 }
 
-void tst_reportAnteprima::pagesTakenFromUnderThePrintAreNeverRead()
+void tst_ReportAnteprima::pagesTakenFromUnderThePrintAreNeverRead()
 {
     QTemporaryDir dir;
     Form f;
@@ -304,7 +305,7 @@ void tst_reportAnteprima::pagesTakenFromUnderThePrintAreNeverRead()
     QVERIFY(!QFile::exists(pdf));
 }
 
-void tst_reportAnteprima::aJobThatCannotBeginSaysSo()
+void tst_ReportAnteprima::aJobThatCannotBeginSaysSo()
 {
     QTemporaryDir dir;
     Form f;
@@ -316,7 +317,7 @@ void tst_reportAnteprima::aJobThatCannotBeginSaysSo()
                               "message[tst_reportanteprima]: The report could not be printed.")});
 }
 
-void tst_reportAnteprima::printSetupKeepsThePageRange()
+void tst_ReportAnteprima::printSetupKeepsThePageRange()
 {
     QTemporaryDir dir;
     Form f;
@@ -338,7 +339,7 @@ void tst_reportAnteprima::printSetupKeepsThePageRange()
     QCOMPARE(f.form.printer().fromPage(), 2);
 }
 
-void tst_reportAnteprima::cancelAbandonsThePrintJob()
+void tst_ReportAnteprima::cancelAbandonsThePrintJob()
 {
     QTemporaryDir dir;
     Form f;
@@ -353,7 +354,7 @@ void tst_reportAnteprima::cancelAbandonsThePrintJob()
     QVERIFY2(pdfPages(pdf) <= 0, "an abandoned job leaves no finished document");
 }
 
-void tst_reportAnteprima::loadedReportPrintsItsStoredPages()
+void tst_ReportAnteprima::loadedReportPrintsItsStoredPages()
 {
     QTemporaryDir dir;
     Form f;
@@ -372,13 +373,13 @@ void tst_reportAnteprima::loadedReportPrintsItsStoredPages()
     other.dialogs.fileName = saved;
     other.preview([&](ReportPreview &preview) {
         preview.window()->action(QStringLiteral("Load Report"))->trigger();
-        QCOMPARE(preview.window()->pageText(), QStringLiteral("Page 1 of 3"));
+        QCOMPARE(pageText(preview.window()), QStringLiteral("Page 1 of 3"));
         preview.window()->action(QStringLiteral("Print"))->trigger();
     });
     QCOMPARE(pdfPages(pdf), 3);
 }
 
-void tst_reportAnteprima::noUsablePrinterPrintsNothing()
+void tst_ReportAnteprima::noUsablePrinterPrintsNothing()
 {
     Form f;
     f.memos.addMany(3);
@@ -389,5 +390,5 @@ void tst_reportAnteprima::noUsablePrinterPrintsNothing()
     QCOMPARE(f.boxes.log, QStringList());
 }
 
-QTEST_MAIN(tst_reportAnteprima)
-#include "tst_reportAnteprima.moc"
+QTEST_MAIN(tst_ReportAnteprima)
+#include "tst_reportanteprima.moc"

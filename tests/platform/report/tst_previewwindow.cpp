@@ -8,6 +8,7 @@
 #include "platform/report/ReportFile.h"
 #include "platform/report/ReportRun.h"
 #include "support_PageText.h"
+#include "support_PreviewPanels.h"
 #include "support_RecordingDialogs.h"
 
 #include <QAccessible>
@@ -138,7 +139,7 @@ void tst_PreviewWindow::keysBrowseThePages()
     f.window.showPage(start);
     QTest::keyClick(&f.window, key.key(), key.keyboardModifiers());
     QCOMPARE(f.window.currentPage(), shown);
-    QCOMPARE(f.window.pageText(), QStringLiteral("Page %1 of 5").arg(shown));
+    QCOMPARE(pageText(&f.window), QStringLiteral("Page %1 of 5").arg(shown));
 }
 
 void tst_PreviewWindow::escapeClosesTheWindow()
@@ -157,7 +158,7 @@ void tst_PreviewWindow::progressPanelMovesInStepsOfFive()
     QStringList shown;
     for (const int percent : {0, 3, 5, 7, 9, 10, 16, 99, 100}) {
         f.window.setProgress(percent);
-        shown << f.window.progressText();
+        shown << progressText(&f.window);
     }
     // Empty at 0 and 100; otherwise updated once it has grown by 5 since the last update.
     QCOMPARE(shown, (QStringList{QString(), QString(), QStringLiteral("5%"), QStringLiteral("5%"),
@@ -173,9 +174,9 @@ void tst_PreviewWindow::pagePanelFollowsPagesAsTheyArrive()
     // Page 1 shows as soon as it exists; the count follows every new page.
     QCOMPARE(f.window.currentPage(), 1);
     // Later pages reach the panel on the next pass of the event loop.
-    QTRY_COMPARE(f.window.pageText(), QStringLiteral("Page 1 of 2"));
+    QTRY_COMPARE(pageText(&f.window), QStringLiteral("Page 1 of 2"));
     f.window.action(QStringLiteral("Next page"))->trigger();
-    QCOMPARE(f.window.pageText(), QStringLiteral("Page 2 of 2"));
+    QCOMPARE(pageText(&f.window), QStringLiteral("Page 2 of 2"));
 }
 
 void tst_PreviewWindow::printingWaitsForTheRunToComplete()
@@ -212,7 +213,7 @@ void tst_PreviewWindow::savedPagesLoadBackAsALoadedReport()
              QStringList{QStringLiteral("open[Load report|Report file (*.QRP)]")});
     QCOMPARE(other.boxes.log, QStringList());
     QCOMPARE(other.store.pageCount(), 3);
-    QCOMPARE(other.window.pageText(), QStringLiteral("Page 1 of 3"));
+    QCOMPARE(pageText(&other.window), QStringLiteral("Page 1 of 3"));
     QCOMPARE(testing::PageText::of(other.store.page(2), other.store.styles()),
              QStringList{QStringLiteral("text 10.00,10.00 'page 3'")});
     QCOMPARE(other.window.state(), PreviewWindow::State::Loaded);
@@ -345,4 +346,4 @@ void tst_PreviewWindow::progressWindowHoldsItsCaptionWhole()
 }
 
 QTEST_MAIN(tst_PreviewWindow)
-#include "tst_PreviewWindow.moc"
+#include "tst_previewwindow.moc"

@@ -90,4 +90,4 @@ void tst_LineBreaker::breaks()
 }
 
 QTEST_MAIN(tst_LineBreaker)
-#include "tst_LineBreaker.moc"
+#include "tst_linebreaker.moc"

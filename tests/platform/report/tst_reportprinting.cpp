@@ -143,4 +143,4 @@ void tst_ReportPrinting::jobIntoAFile()
 }
 
 QTEST_MAIN(tst_ReportPrinting)
-#include "tst_ReportPrinting.moc"
+#include "tst_reportprinting.moc"
