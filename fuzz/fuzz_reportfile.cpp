@@ -2,8 +2,8 @@
 // Report files come from outside: any bytes must load as pages or give a message, and pages
 // that load must draw without fault.
 
-#include "platform/report/PageRenderer.h"
-#include "platform/report/ReportFile.h"
+#include "platform/report/layout/PageRenderer.h"
+#include "platform/report/layout/ReportFile.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,7 +4,7 @@
 // record, so the grid that shows the table follows the run. Rows in date order lie scattered in
 // memory, so the rows a little ahead are touched early and the wait for memory overlaps the work.
 
-#include "platform/report/ReportDataSource.h"
+#include "platform/report/layout/ReportDataSource.h"
 
 #include <memory>
 #include <vector>

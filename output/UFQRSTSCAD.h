@@ -3,7 +3,7 @@
 // The report form: the memo report QRSTScad, its print preview Anteprima and the command that
 // previews every memo. The form itself is never shown; only the preview is.
 
-#include "platform/report/ReportTemplate.h"
+#include "platform/report/layout/ReportTemplate.h"
 
 #include <QPointer>
 #include <QWidget>

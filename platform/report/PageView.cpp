@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/report/PageView.h"
 
-#include "platform/report/PageRenderer.h"
-#include "platform/report/PageStore.h"
+#include "platform/report/layout/PageRenderer.h"
+#include "platform/report/layout/PageStore.h"
 
 #include <QPaintEvent>
 #include <QPainter>

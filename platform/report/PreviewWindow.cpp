@@ -3,9 +3,9 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/MessageBoxes.h"
-#include "platform/report/PageStore.h"
+#include "platform/report/layout/PageStore.h"
 #include "platform/report/PreviewDialogs.h"
-#include "platform/report/ReportFile.h"
+#include "platform/report/layout/ReportFile.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -3,11 +3,11 @@
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/report/EventPump.h"
-#include "platform/report/FontMeasurer.h"
+#include "platform/report/layout/FontMeasurer.h"
 #include "platform/report/PreviewDialogs.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportPrinting.h"
-#include "platform/report/ReportRun.h"
+#include "platform/report/layout/ReportRun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -6,11 +6,11 @@
 #include "output/ReportTableSource.h"
 #include "output/UFQRSTSCAD.h"
 #include "platform/memdata/Table.h"
-#include "platform/report/FontMeasurer.h"
-#include "platform/report/PageRenderer.h"
-#include "platform/report/PageStore.h"
-#include "platform/report/ReportRun.h"
-#include "platform/report/support_PageText.h"
+#include "platform/report/layout/FontMeasurer.h"
+#include "platform/report/layout/PageRenderer.h"
+#include "platform/report/layout/PageStore.h"
+#include "platform/report/layout/ReportRun.h"
+#include "platform/report/layout/support_PageText.h"
 #include "platform/report/support_RecordingDevice.h"
 
 #include <QApplication>

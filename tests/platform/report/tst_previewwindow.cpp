@@ -2,12 +2,12 @@
 // The preview window: its tool bar, keys, status panels, states, and saving and loading pages.
 
 #include "RecordingMessageBoxes.h"
-#include "platform/report/PageStore.h"
+#include "platform/report/layout/PageStore.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/PrintProgressDialog.h"
-#include "platform/report/ReportFile.h"
-#include "platform/report/ReportRun.h"
-#include "support_PageText.h"
+#include "platform/report/layout/ReportFile.h"
+#include "platform/report/layout/ReportRun.h"
+#include "platform/report/layout/support_PageText.h"
 #include "support_PreviewPanels.h"
 #include "support_RecordingDialogs.h"
 
@@ -83,7 +83,7 @@ void tst_PreviewWindow::toolBarInItsOrderWithItsHints()
 {
     Fixture f(1);
     QCOMPARE(f.window.windowTitle(), QStringLiteral("STAMPA MEMO"));
-    const auto *bar = f.window.findChild<QToolBar *>();
+    const auto *bar = testing::child<QToolBar>(&f.window, "PreviewToolBar");
     QStringList hints;
     for (const QAction *a : bar->actions())
         hints << (a->toolTip().isEmpty() ? a->text() : a->toolTip());
@@ -283,7 +283,7 @@ void tst_PreviewWindow::accessibleActionsDoWhatAClickDoes()
     QFETCH(QString, action);
     Fixture f(3);
     f.window.setState(PreviewWindow::State::Complete);
-    auto *bar = f.window.findChild<QToolBar *>();
+    auto *bar = testing::child<QToolBar>(&f.window, "PreviewToolBar");
     auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(f.window.action(button)));
     QVERIFY(tool);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tool);
@@ -324,7 +324,7 @@ void tst_PreviewWindow::hintsLeaveThePagePanelInPlace()
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     auto *pages = f.window.findChild<QLabel *>(QStringLiteral("PageNumber"));
     QTRY_COMPARE(pages->text(), QStringLiteral("Page 1 of 2"));
-    for (QAction *a : f.window.findChild<QToolBar *>()->actions())
+    for (QAction *a : testing::child<QToolBar>(&f.window, "PreviewToolBar")->actions())
         a->hover();
     QStatusTipEvent tip(QStringLiteral("Print"));
     QApplication::sendEvent(&f.window, &tip);

@@ -2,10 +2,10 @@
 // Printing a page store: where each page goes on the paper the printer ends with, and how many
 // sheets a job into a file makes.
 
-#include "platform/report/PageStore.h"
+#include "platform/report/layout/PageStore.h"
 #include "platform/report/ReportPrinting.h"
-#include "platform/report/ReportRun.h"
-#include "support_PageText.h"
+#include "platform/report/layout/ReportRun.h"
+#include "platform/report/layout/support_PageText.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/PageStore.h"
+#include "platform/report/layout/PageStore.h"
 
 namespace pensilio::report {
 

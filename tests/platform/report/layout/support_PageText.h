@@ -3,12 +3,12 @@
 // Test helpers for reports: a measurer with exact, simple metrics, a data source of rows held
 // in memory, and a page written out as short text lines so expectations read like the page.
 
-#include "platform/report/PageCommands.h"
-#include "platform/report/PageStore.h"
-#include "platform/report/PageStyles.h"
-#include "platform/report/ReportDataSource.h"
-#include "platform/report/ReportRun.h"
-#include "platform/report/TextMeasurer.h"
+#include "platform/report/layout/PageCommands.h"
+#include "platform/report/layout/PageStore.h"
+#include "platform/report/layout/PageStyles.h"
+#include "platform/report/layout/ReportDataSource.h"
+#include "platform/report/layout/ReportRun.h"
+#include "platform/report/layout/TextMeasurer.h"
 
 #include <QStringList>
 #include <map>

@@ -3,8 +3,8 @@
 // The prepared pages of a report as recorded drawing commands, in memory. Each page is visible
 // to its viewers the moment the run finishes it; the run need not be over.
 
-#include "platform/report/PageSink.h"
-#include "platform/report/PageStyles.h"
+#include "platform/report/layout/PageSink.h"
+#include "platform/report/layout/PageStyles.h"
 
 #include <QObject>
 #include <QSizeF>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/FontMeasurer.h"
+#include "platform/report/layout/FontMeasurer.h"
 
 #include "platform/core/Cp1252.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/ReportFile.h"
+#include "platform/report/layout/ReportFile.h"
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Error.h"
-#include "platform/report/PageCommands.h"
-#include "platform/report/PageStore.h"
+#include "platform/report/layout/PageCommands.h"
+#include "platform/report/layout/PageStore.h"
 
 #include <QFile>
 #include <QtEndian>

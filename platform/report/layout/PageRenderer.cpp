@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/PageRenderer.h"
+#include "platform/report/layout/PageRenderer.h"
 
 #include "platform/core/Cp1252.h"
-#include "platform/report/FontMeasurer.h"
-#include "platform/report/PageCommands.h"
-#include "platform/report/PageStyles.h"
+#include "platform/report/layout/FontMeasurer.h"
+#include "platform/report/layout/PageCommands.h"
+#include "platform/report/layout/PageStyles.h"
 
 #include <QPainter>
 #include <QPen>

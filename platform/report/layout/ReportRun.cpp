@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/ReportRun.h"
+#include "platform/report/layout/ReportRun.h"
 
-#include "platform/report/PageCommands.h"
-#include "platform/report/PageSink.h"
-#include "platform/report/PageStyles.h"
-#include "platform/report/ReportDataSource.h"
-#include "platform/report/TextMeasurer.h"
+#include "platform/report/layout/PageCommands.h"
+#include "platform/report/layout/PageSink.h"
+#include "platform/report/layout/PageStyles.h"
+#include "platform/report/layout/ReportDataSource.h"
+#include "platform/report/layout/TextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // outlines at one fixed, high resolution, and every device draws it at that size scaled to its
 // own dots. The preview and the printer then break lines and pages alike.
 
-#include "platform/report/TextMeasurer.h"
+#include "platform/report/layout/TextMeasurer.h"
 
 #include <QFont>
 #include <array>

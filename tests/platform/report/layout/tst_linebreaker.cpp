@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Breaking texts into the lines an element prints.
 
-#include "platform/report/LineBreaker.h"
-#include "support_PageText.h"
+#include "platform/report/layout/LineBreaker.h"
+#include "platform/report/layout/support_PageText.h"
 
 #include <QTest>
 

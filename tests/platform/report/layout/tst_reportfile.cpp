@@ -2,11 +2,11 @@
 // Saving prepared pages to a report file and loading them back; damaged files give a message.
 
 #include "platform/core/Error.h"
-#include "platform/report/PageCommands.h"
-#include "platform/report/PageStore.h"
-#include "platform/report/ReportFile.h"
-#include "platform/report/ReportRun.h"
-#include "support_PageText.h"
+#include "platform/report/layout/PageCommands.h"
+#include "platform/report/layout/PageStore.h"
+#include "platform/report/layout/ReportFile.h"
+#include "platform/report/layout/ReportRun.h"
+#include "platform/report/layout/support_PageText.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // How wide a text is and how tall its line is on one output device, in millimetres. The layout
 // asks only this, so pagination runs without a screen and tests can give exact metrics.
 
-#include "platform/report/ReportTemplate.h"
+#include "platform/report/layout/ReportTemplate.h"
 
 #include <QByteArrayView>
 #include <array>

@@ -4,7 +4,7 @@
 // page holds each only once however many texts use it. Each is found by hash, so a file's tens of
 // thousands of colours load in one pass.
 
-#include "platform/report/ReportTemplate.h"
+#include "platform/report/layout/ReportTemplate.h"
 
 #include <QHash>
 #include <QRgb>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/PageStyles.h"
+#include "platform/report/layout/PageStyles.h"
 
 namespace pensilio::report {
 

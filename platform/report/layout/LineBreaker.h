@@ -4,7 +4,7 @@
 // dropped, words end after a blank or a hyphen and move whole to the next line when they do not
 // fit, and a word wider than the element is cut between characters.
 
-#include "platform/report/TextMeasurer.h"
+#include "platform/report/layout/TextMeasurer.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

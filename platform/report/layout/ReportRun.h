@@ -5,8 +5,8 @@
 // texts growing their band line by line and going on at the top of the next page. It draws
 // nothing itself: it writes each page's commands and hands the finished page to a sink.
 
-#include "platform/report/LineBreaker.h"
-#include "platform/report/ReportTemplate.h"
+#include "platform/report/layout/LineBreaker.h"
+#include "platform/report/layout/ReportTemplate.h"
 
 #include <QByteArray>
 #include <functional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/PageCommands.h"
+#include "platform/report/layout/PageCommands.h"
 
-#include "platform/report/PageStyles.h"
+#include "platform/report/layout/PageStyles.h"
 
 #include <cmath>
 

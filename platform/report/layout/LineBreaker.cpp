@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/report/LineBreaker.h"
+#include "platform/report/layout/LineBreaker.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // The run of a banded report: where bands and their texts land, page by page, with exact
 // metrics (characters 2 mm wide, lines 4 mm tall) on a small page.
 
-#include "platform/report/PageStore.h"
-#include "platform/report/ReportRun.h"
-#include "support_PageText.h"
+#include "platform/report/layout/PageStore.h"
+#include "platform/report/layout/ReportRun.h"
+#include "platform/report/layout/support_PageText.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 // versioned binary format of our own with a checksum. Reading checks every part, so a damaged
 // or hostile file yields a clear message and never a crash or a runaway allocation.
 
-#include "platform/report/PageStyles.h"
+#include "platform/report/layout/PageStyles.h"
 
 #include <QByteArray>
 #include <QSizeF>
