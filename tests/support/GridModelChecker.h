@@ -56,6 +56,8 @@ public:
                 fail(where, QStringLiteral("the focus is %1").arg(m_model.focusedRow()));
             verify(where);
         });
+        QObject::connect(&model, &GridViewModel::columnsChanged, c,
+                         [this] { verify(QStringLiteral("columnsChanged")); });
         QObject::connect(&model, &GridViewModel::groupingChanged, c,
                          [this] { verify(QStringLiteral("groupingChanged")); });
         QObject::connect(&model, &GridViewModel::optionsChanged, c,

@@ -27,8 +27,9 @@ void GridViewModel::setTable(memdata::Table *table)
     if (m_table)
         m_table->addObserver(this);
     m_columns.bind(m_table);
-    Q_EMIT columnsChanged();
+    // The rows first: whoever hears of the new columns reads rows that belong to them.
     rebuild();
+    Q_EMIT columnsChanged();
 }
 
 void GridViewModel::setColumns(GridColumnSet columns)
@@ -45,10 +46,10 @@ void GridViewModel::setColumns(GridColumnSet columns)
         m_columns.setColumnGroupIndex(m_groupColumn, 0);
     else
         m_groupColumn = -1;
-    Q_EMIT columnsChanged();
     if (groupedBefore != m_groupColumn ||
         (!sameBindings && (!m_sortKeys.empty() || m_groupColumn >= 0 || !m_list.isIdentity())))
         rebuild();
+    Q_EMIT columnsChanged();
 }
 
 void GridViewModel::setColumnVisible(int column, bool visible)
@@ -197,8 +198,8 @@ bool GridViewModel::groupByColumn(int column)
     m_groupOrder = Qt::AscendingOrder;
     m_list.forgetGroups();
     m_columns.setColumnGroupIndex(column, 0);
-    Q_EMIT columnsChanged();
     rebuild();
+    Q_EMIT columnsChanged();
     Q_EMIT groupingChanged();
     return true;
 }
@@ -210,8 +211,8 @@ void GridViewModel::ungroup()
     m_columns.setColumnGroupIndex(m_groupColumn, -1);
     m_groupColumn = -1;
     m_list.forgetGroups();
-    Q_EMIT columnsChanged();
     rebuild();
+    Q_EMIT columnsChanged();
     Q_EMIT groupingChanged();
 }
 
@@ -270,14 +271,17 @@ void GridViewModel::changeExpansion(int g, bool expanded)
             Q_EMIT rowsInserted(first, count);
         return;
     }
-    // A focus inside the group goes to its group row; the record stays current.
+    // A focus inside the group goes to its group row; the record stays current. The focus moves
+    // before the rows go, so no listener finds it on a row that is no longer there.
     const bool inside = m_focus >= first && m_focus < first + count;
     if (m_focus >= first + count)
         m_focus -= count;
+    else if (inside)
+        m_focus = m_focusHint = first - 1;
     if (count > 0)
         Q_EMIT rowsRemoved(first, count);
     if (inside)
-        setFocus(first - 1);
+        Q_EMIT focusChanged(m_focus);
 }
 
 void GridViewModel::expandAll()

@@ -93,7 +93,52 @@ private Q_SLOTS:
     void footerSummariesFollowTheLinks();
     void groupingCostsFourBytesARow();
     void detachingTheTableFromAFilteredGroupedView();
+    void columnsChangedWhileGroupsWereForgotten();
+    void collapsingRemovedRowsWhileTheFocusWasInside();
 };
+
+// Grouping and ungrouping announced the new columns before the rows were rebuilt: the grid
+// repainted and told the screen reader of a grouped list with no group in it and a focus past
+// its end.
+void tst_Grouping::columnsChangedWhileGroupsWereForgotten()
+{
+    Grouped g;
+    for (const char *s : {"b", "a", "b"})
+        g.memos.add(g.memos.table.recordCount(), s, QByteArray(s) + "n");
+    g.model.setTable(&g.memos.table);
+    QStringList heard;
+    QObject::connect(&g.model, &GridViewModel::columnsChanged, &g.model,
+                     [&] { heard << Grouped::render(g.model); });
+    g.model.groupByColumn(kOggetto);
+    g.model.ungroup();
+    QCOMPARE(heard, (QStringList{QStringLiteral("[a]|_|*[b]|_"), QStringLiteral("bn|an|*bn")}));
+}
+
+// Collapsing the focused row's group announced the rows gone while the focus still named one of
+// them, past the end of a short list.
+void tst_Grouping::collapsingRemovedRowsWhileTheFocusWasInside()
+{
+    Grouped g;
+    for (const char *s : {"a", "b", "b", "b"})
+        g.memos.add(g.memos.table.recordCount(), s, QByteArray(s) + "n");
+    g.start();
+    g.model.expandAll();
+    g.model.setFocusedRow(6);
+    QCOMPARE(g.rows(), QStringLiteral("[a]+|an|_|[b]+|bn|bn|*bn|_"));
+    QStringList heard;
+    QObject::connect(&g.model, &GridViewModel::rowsRemoved, &g.model, [&](int first, int count) {
+        heard << QStringLiteral("removed %1+%2, focus %3 of %4")
+                     .arg(first)
+                     .arg(count)
+                     .arg(g.model.focusedRow())
+                     .arg(g.model.rowCount());
+    });
+    QSignalSpy focus(&g.model, &GridViewModel::focusChanged);
+    g.model.collapseGroup(3);
+    QCOMPARE(heard, QStringList{QStringLiteral("removed 4+3, focus 3 of 5")});
+    QCOMPARE(focus.count(), 1);
+    QCOMPARE(g.rows(), QStringLiteral("[a]+|an|_|*[b]|_"));
+}
 
 void tst_Grouping::groupRows_data()
 {
