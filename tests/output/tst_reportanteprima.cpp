@@ -8,8 +8,8 @@
 #include "platform/memdata/Table.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/report/support_PreviewPanels.h"
-#include "platform/report/support_RecordingDialogs.h"
+#include "platform/report/support_previewpanels.h"
+#include "platform/report/support_recordingdialogs.h"
 
 #include <QApplication>
 #include <QFile>

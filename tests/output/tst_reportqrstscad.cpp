@@ -10,8 +10,8 @@
 #include "platform/report/layout/PageRenderer.h"
 #include "platform/report/layout/PageStore.h"
 #include "platform/report/layout/ReportRun.h"
-#include "platform/report/layout/support_PageText.h"
-#include "platform/report/support_RecordingDevice.h"
+#include "platform/report/layout/support_pagetext.h"
+#include "platform/report/support_recordingdevice.h"
 
 #include <QApplication>
 #include <QImage>

@@ -40,9 +40,16 @@ public:
             if (count <= 0 || first < 0 || first + count > m_expected)
                 fail(where, QStringLiteral("takes rows outside 0..%1").arg(m_expected));
             m_expected -= count;
-            // A row that moves is announced as removed, then inserted at its new place, and the
-            // list holds it there already: the model is checked at the next signal, or at the
-            // end, when the move is complete.
+            // A row that moved between groups is taken out, announced, then put back: while it is
+            // out the list is consistent but lacks a row of the table, so the comparison with the
+            // table waits for the next signal.
+            verify(where, Against::ItselfOnly);
+        });
+        QObject::connect(&model, &GridViewModel::rowMoved, c, [this](int from, int to) {
+            const QString where = QStringLiteral("rowMoved(%1, %2)").arg(from).arg(to);
+            if (from < 0 || to < 0 || from >= m_expected || to >= m_expected)
+                fail(where, QStringLiteral("names rows outside 0..%1").arg(m_expected));
+            verify(where);
         });
         QObject::connect(&model, &GridViewModel::rowChangedAt, c, [this](int index) {
             const QString where = QStringLiteral("rowChangedAt(%1)").arg(index);
@@ -71,8 +78,10 @@ public:
 
     int faultCount() const { return m_faults; }
 
+    enum class Against { Table, ItselfOnly };
+
     // Checks everything now; for the end of a test or a change that sent nothing.
-    void verify(const QString &where)
+    void verify(const QString &where, Against against = Against::Table)
     {
         using namespace grid;
         const int count = m_model.rowCount();
@@ -97,6 +106,8 @@ public:
                 break;
             }
         }
+        if (against == Against::ItselfOnly)
+            return;
         const GridRowList &list = m_model.rowList();
         if (const QString fault = list.check(); !fault.isEmpty())
             fail(where, fault);

@@ -388,41 +388,60 @@ void GridViewModel::rowRemoved(int position, RowId row)
     removeVisible(gone);
 }
 
+void GridViewModel::moveVisible(int from, int to)
+{
+    // A focused row that moves is found again from the table's current record.
+    if (m_focus == from)
+        m_focus = -1;
+    else if (from < m_focus && m_focus <= to)
+        --m_focus;
+    else if (to <= m_focus && m_focus < from)
+        ++m_focus;
+    Q_EMIT rowMoved(from, to);
+}
+
 void GridViewModel::rowChanged(int oldPosition, int newPosition)
 {
     if (m_list.isIdentity()) {
         m_focusHint = newPosition;
-        if (oldPosition == newPosition) {
+        if (oldPosition == newPosition)
             Q_EMIT rowChangedAt(newPosition);
-            return;
-        }
-        removeVisible({oldPosition, 1});
-        if (m_focus >= newPosition)
-            ++m_focus;
-        Q_EMIT rowsInserted(newPosition, 1);
+        else
+            moveVisible(oldPosition, newPosition);
         return;
     }
     // The row's old values are gone, so its old place is found by its id.
     const RowId row = m_table->rowAt(newPosition);
     const int found = m_list.indexPositionOf(row);
+    const bool passes = m_list.passes(row);
     std::pair<int, int> gone{-1, 0};
-    std::pair<int, int> added{-1, 0};
-    size_t oldAt = m_list.indexSize();
-    size_t newAt = m_list.indexSize();
-    if (found >= 0) {
-        oldAt = size_t(found);
-        gone = m_list.unplace(oldAt);
+    if (found >= 0)
+        gone = m_list.unplace(size_t(found));
+    if (!passes) {
+        m_focusHint = static_cast<int>(m_list.indexSize());
+        removeVisible(gone);
+        return;
     }
-    if (m_list.passes(row)) {
-        newAt = m_list.insertionIndex(row, newPosition);
-        added = m_list.place(newAt, row);
-    }
+    const size_t newAt = m_list.insertionIndex(row, newPosition);
+    std::pair<int, int> added = m_list.place(newAt, row);
     m_focusHint = static_cast<int>(newAt);
-    if (gone.second > 0 && gone == added && oldAt == newAt) {
+    if (found >= 0 && gone.second > 0 && gone == added && size_t(found) == newAt) {
         Q_EMIT rowChangedAt(added.first);
         return;
     }
-    removeVisible(gone);
+    if (gone.second == 1 && added.second == 1) {
+        moveVisible(gone.first, added.first);
+        return;
+    }
+    if (gone.second > 0 && added.second > 0) {
+        // Group rows came or went with it: the rows go first and come back after, so that each
+        // announcement describes the list as it then stands.
+        m_list.unplace(newAt);
+        removeVisible(gone);
+        added = m_list.place(newAt, row);
+    } else {
+        removeVisible(gone);
+    }
     if (added.second > 0) {
         if (m_focus >= added.first)
             m_focus += added.second;

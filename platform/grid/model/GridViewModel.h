@@ -120,10 +120,15 @@ public:
     void stateChanged(memdata::TableState state) override;
 
 Q_SIGNALS:
+    // Each is sent once the rows are as it says, so a listener may read any row then.
     void rowsReset();
     void rowsInserted(int first, int count);
     void rowsRemoved(int first, int count);
     void rowChangedAt(int index);
+    // One row left index 'from' and one arrived at index 'to' of the list as it now stands: the
+    // row that moved, or the group row it went under. The rows between moved by one toward
+    // 'from'; the count is unchanged.
+    void rowMoved(int from, int to);
     void focusChanged(int index);
     void columnsChanged();
     void optionsChanged();
@@ -136,6 +141,7 @@ private:
     void changeExpansion(int group, bool expanded);
     void setAllExpanded(bool expanded);
     void removeVisible(std::pair<int, int> gone);
+    void moveVisible(int from, int to);
     void syncFocusFromTable();
     // A current record the view does not show (a filter hides it) gives way to the nearest
     // shown one, so that the focused row, and what the commands act on, is always in sight.

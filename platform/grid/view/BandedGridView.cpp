@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace pensilio::grid {
 
@@ -68,6 +69,11 @@ void BandedGridView::setModel(GridViewModel *model)
         });
         connect(m_model, &GridViewModel::rowsRemoved, this, [=, this](int first, int count) {
             rowsChanged(QAccessibleTableModelChangeEvent::RowsRemoved, first, count);
+        });
+        connect(m_model, &GridViewModel::rowMoved, this, [this](int from, int to) {
+            viewport()->update();
+            notifyAccessibility(QAccessibleTableModelChangeEvent::DataChanged, std::min(from, to),
+                                std::max(from, to));
         });
         connect(m_model, &GridViewModel::rowChangedAt, this, [this](int index) {
             viewport()->update();

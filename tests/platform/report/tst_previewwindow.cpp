@@ -7,9 +7,9 @@
 #include "platform/report/PrintProgressDialog.h"
 #include "platform/report/layout/ReportFile.h"
 #include "platform/report/layout/ReportRun.h"
-#include "platform/report/layout/support_PageText.h"
-#include "support_PreviewPanels.h"
-#include "support_RecordingDialogs.h"
+#include "platform/report/layout/support_pagetext.h"
+#include "support_previewpanels.h"
+#include "support_recordingdialogs.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "platform/report/layout/PageStore.h"
 #include "platform/report/ReportPrinting.h"
 #include "platform/report/layout/ReportRun.h"
-#include "platform/report/layout/support_PageText.h"
+#include "platform/report/layout/support_pagetext.h"
 
 #include <QFile>
 #include <QPrinter>

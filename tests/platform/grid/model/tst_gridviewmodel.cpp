@@ -46,6 +46,8 @@ private Q_SLOTS:
     void rowListFollowsTable_data();
     void rowListFollowsTable();
     void signalsNameTheViewIndexes();
+    void movedRowWasCountedTwiceWhileAnnouncedRemoved_data();
+    void movedRowWasCountedTwiceWhileAnnouncedRemoved();
     void focusFollowsTableBothWays_data();
     void focusFollowsTableBothWays();
     void focusingWhileANewRowIsPendingLandsOnTheChosenMemo();
@@ -226,6 +228,8 @@ void tst_GridViewModel::signalsNameTheViewIndexes()
     });
     connect(&model, &GridViewModel::rowChangedAt, this,
             [&log](int index) { log << QStringLiteral("chg %1").arg(index); });
+    connect(&model, &GridViewModel::rowMoved, this,
+            [&log](int from, int to) { log << QStringLiteral("mov %1>%2").arg(from).arg(to); });
     connect(&model, &GridViewModel::focusChanged, this,
             [&log](int index) { log << QStringLiteral("focus %1").arg(index); });
 
@@ -237,9 +241,67 @@ void tst_GridViewModel::signalsNameTheViewIndexes()
     memos.editCurrent(memos.oggetto, "z");
     memos.table.deleteCurrent();
     QCOMPARE(log.join(QLatin1Char('|')),
-             QStringLiteral("focus -1|ins 3+1|focus 3|focus 1|chg 1|rem 1+1|ins 3+1|focus 3|"
+             QStringLiteral("focus -1|ins 3+1|focus 3|focus 1|chg 1|mov 1>3|focus 3|"
                             "rem 3+1|focus 2"));
     QCOMPARE(rowList(model, memos.oggetto), QStringLiteral("a,c,*d"));
+}
+
+void tst_GridViewModel::movedRowWasCountedTwiceWhileAnnouncedRemoved_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("heard");
+    // The table's own order (by date) and a sorted view: the row moves, the count stays.
+    QTest::newRow("table order, new date") << "" << "date" << "mov 0>2 (3 rows)";
+    QTest::newRow("sorted, new subject") << "Oggetto+" << "subject" << "mov 1>2 (3 rows)";
+    // Grouped, the row leaves a group of its own and starts another (collapsed, as new groups
+    // start): its rows go, then the new ones come.
+    QTest::newRow("grouped, into a new group")
+        << "grouped" << "subject" << "rem 3+3 (6 rows)|ins 6+2 (8 rows)";
+}
+
+// A memo that moved was announced as removed while the list already held it at its new place:
+// a listener reading the rows then counted it twice.
+void tst_GridViewModel::movedRowWasCountedTwiceWhileAnnouncedRemoved()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, change);
+    QFETCH(QString, heard);
+    GridMemos memos;
+    memos.add(10, "b", "n0");
+    memos.add(11, "a", "n1");
+    memos.add(12, "c", "n2");
+    GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
+    model.setColumns(memoColumns());
+    const int subject = model.columns().findColumn(u"Oggetto");
+    model.setTable(&memos.table);
+    if (view == u"grouped") {
+        GridViewOptions options;
+        options.groupFooters = GroupFooterMode::Always;
+        model.setOptions(options);
+        model.groupByColumn(subject);
+        model.expandAll();
+    } else {
+        configure(model, view);
+    }
+    memos.table.setCurrentPosition(0); // the memo "b" at 10:00
+    QStringList log;
+    auto count = [&] { return QStringLiteral(" (%1 rows)").arg(model.rowCount()); };
+    connect(&model, &GridViewModel::rowsInserted, this, [&](int first, int n) {
+        log << QStringLiteral("ins %1+%2").arg(first).arg(n) + count();
+    });
+    connect(&model, &GridViewModel::rowsRemoved, this, [&](int first, int n) {
+        log << QStringLiteral("rem %1+%2").arg(first).arg(n) + count();
+    });
+    connect(&model, &GridViewModel::rowMoved, this, [&](int from, int to) {
+        log << QStringLiteral("mov %1>%2").arg(from).arg(to) + count();
+    });
+    if (change == u"date")
+        memos.moveCurrent(GridMemos::at(13));
+    else
+        memos.editCurrent(memos.oggetto, "d");
+    QCOMPARE(log.join(QLatin1Char('|')), heard);
 }
 
 void tst_GridViewModel::focusFollowsTableBothWays_data()

@@ -2,7 +2,7 @@
 // Breaking texts into the lines an element prints.
 
 #include "platform/report/layout/LineBreaker.h"
-#include "platform/report/layout/support_PageText.h"
+#include "platform/report/layout/support_pagetext.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "platform/report/layout/PageStore.h"
 #include "platform/report/layout/ReportFile.h"
 #include "platform/report/layout/ReportRun.h"
-#include "platform/report/layout/support_PageText.h"
+#include "platform/report/layout/support_pagetext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
