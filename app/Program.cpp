@@ -3,10 +3,23 @@
 
 #include "output/Documentation.h"
 #include "output/HtmlList.h"
+#include "platform/core/ErrorText.h"
 
 #include <QApplication>
 
 namespace pensilio {
+
+Services desktopServices(Clock &clock, MessageBoxes &boxes, DesktopShell &shell)
+{
+    Services services;
+    services.clock = &clock;
+    services.boxes = &boxes;
+    services.shell = &shell;
+    services.settings = RegionalSettings::system();
+    services.executablePath = QCoreApplication::applicationFilePath();
+    services.title = applicationTitleFromPath(services.executablePath);
+    return services;
+}
 
 TProgram::TProgram(const Services &services)
     : DM1(services), FFMAIN(DM1, services), FMFSCAD(DM1, services, &FFMAIN),

@@ -13,6 +13,10 @@
 
 namespace pensilio {
 
+// The services of a run on this desktop: the given clock, boxes and shell, the system's regional
+// settings, and the executable's path with the title the program takes from it.
+Services desktopServices(Clock &clock, MessageBoxes &boxes, DesktopShell &shell);
+
 class TProgram
 {
 public:

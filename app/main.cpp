@@ -7,7 +7,6 @@
 #include "i18n/UCXTRANSLATE.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DesktopShell.h"
-#include "platform/core/ErrorText.h"
 #include "platform/widgets/QtMessageBoxes.h"
 
 int main(int argc, char **argv)
@@ -21,13 +20,7 @@ int main(int argc, char **argv)
     SystemClock clock;
     QtMessageBoxes boxes;
     QtDesktopShell shell;
-    Services services;
-    services.clock = &clock;
-    services.boxes = &boxes;
-    services.shell = &shell;
-    services.settings = RegionalSettings::system();
-    services.executablePath = QCoreApplication::applicationFilePath();
-    services.title = applicationTitleFromPath(services.executablePath);
+    const Services services = desktopServices(clock, boxes, shell);
     app.setErrorBox(&boxes, services.title);
 
     Termination termination;

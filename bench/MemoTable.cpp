@@ -2,21 +2,19 @@
 #include "bench/MemoTable.h"
 
 #include "platform/core/Clock.h"
+#include "store/MemoFields.h"
 
 namespace pensilio::bench {
 
 MemoFields defineMemoTable(memdata::Table &table, Clock *clock)
 {
-    using memdata::FieldDef;
-    using memdata::FieldType;
+    const pensilio::MemoFields declared = declareMemoFields(table);
     MemoFields f;
-    f.recId = table.addField(FieldDef{QStringLiteral("RecId"), FieldType::AutoIncrement});
-    f.date = table.addField(FieldDef{QStringLiteral("DataOra"), FieldType::DateTime});
-    f.subject = table.addField(FieldDef{QStringLiteral("Oggetto"), FieldType::Text, 50});
-    f.note = table.addField(FieldDef{QStringLiteral("note"), FieldType::Text, 1000, 2000});
-    f.key = table.addField(FieldDef{QStringLiteral("NumScad"), FieldType::Text, 20});
-    table.setSortField(f.date);
-    table.setIndexField(f.key);
+    f.recId = declared.recId;
+    f.date = declared.dataOra;
+    f.subject = declared.oggetto;
+    f.note = declared.note;
+    f.key = declared.numScad;
     table.setRegionalSettings(RegionalSettings{}, clock);
     table.setAfterInsert([f, clock](memdata::Table &t) {
         t.setFieldDateTime(f.date, clock->now());

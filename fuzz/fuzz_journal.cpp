@@ -21,8 +21,8 @@ void define(memdata::Table &table, Clock *clock)
     // Three rows, two of them tied, for changes and deletes to find.
     for (int hour : {10, 11, 11}) {
         table.append();
-        table.setFieldDateTime(fields.date, WallDateTime::fromParts(2024, 1, 1, hour));
-        table.setFieldText(fields.subject, QByteArray::number(hour));
+        table.setFieldDateTime(fields.dataOra, WallDateTime::fromParts(2024, 1, 1, hour));
+        table.setFieldText(fields.oggetto, QByteArray::number(hour));
         table.post();
     }
 }

@@ -2,6 +2,7 @@
 #include "store/UDM1.h"
 
 #include "store/KeptFiles.h"
+#include "store/MemoFields.h"
 #include "store/MemoJournal.h"
 
 #include "platform/core/AtomicFile.h"
@@ -31,15 +32,12 @@ QString programFolderOf(const QString &executablePath)
 
 TDM1::TDM1(const Services &services) : m_services(services)
 {
-    using memdata::FieldDef;
-    using memdata::FieldType;
-    ScadDataRecId = ScadData.addField(FieldDef{QStringLiteral("RecId"), FieldType::AutoIncrement});
-    ScadDataDataOra = ScadData.addField(FieldDef{QStringLiteral("DataOra"), FieldType::DateTime});
-    ScadDataOggetto = ScadData.addField(FieldDef{QStringLiteral("Oggetto"), FieldType::Text, 50});
-    ScadDatanote = ScadData.addField(FieldDef{QStringLiteral("note"), FieldType::Text, 1000, 2000});
-    ScadDataNumScad = ScadData.addField(FieldDef{QStringLiteral("NumScad"), FieldType::Text, 20});
-    ScadData.setSortField(ScadDataDataOra);
-    ScadData.setIndexField(ScadDataNumScad);
+    const MemoFields fields = declareMemoFields(ScadData);
+    ScadDataRecId = fields.recId;
+    ScadDataDataOra = fields.dataOra;
+    ScadDataOggetto = fields.oggetto;
+    ScadDatanote = fields.note;
+    ScadDataNumScad = fields.numScad;
     ScadData.setRegionalSettings(m_services.settings, m_services.clock);
     ScadData.setAfterInsert([this](memdata::Table &table) { ScadDataAfterInsert(table); });
     try {

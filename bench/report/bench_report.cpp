@@ -17,11 +17,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/memdata/Table.h"
-#include "platform/report/layout/PageRenderer.h"
 #include "platform/report/PreviewDialogs.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/report/layout/PageRenderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

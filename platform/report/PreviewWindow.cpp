@@ -3,8 +3,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/MessageBoxes.h"
-#include "platform/report/layout/PageStore.h"
 #include "platform/report/PreviewDialogs.h"
+#include "platform/report/layout/PageStore.h"
 #include "platform/report/layout/ReportFile.h"
 
 #include <QAction>

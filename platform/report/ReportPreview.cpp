@@ -3,10 +3,10 @@
 
 #include "platform/core/MessageBoxes.h"
 #include "platform/report/EventPump.h"
-#include "platform/report/layout/FontMeasurer.h"
 #include "platform/report/PreviewDialogs.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/report/layout/FontMeasurer.h"
 #include "platform/report/layout/ReportRun.h"
 
 #include <QCoreApplication>

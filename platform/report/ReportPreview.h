@@ -4,8 +4,8 @@
 // while the window already shows the finished pages, and serves printer setup and printing
 // until the window closes.
 
-#include "platform/report/layout/PageStore.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/report/layout/PageStore.h"
 #include "platform/report/layout/ReportTemplate.h"
 
 #include <QObject>

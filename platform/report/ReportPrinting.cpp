@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/report/ReportPrinting.h"
 
+#include "platform/report/PreviewDialogs.h"
 #include "platform/report/layout/PageRenderer.h"
 #include "platform/report/layout/PageStore.h"
-#include "platform/report/PreviewDialogs.h"
 
 #include <QFile>
 #include <QPainter>

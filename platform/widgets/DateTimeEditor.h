@@ -45,7 +45,6 @@ public:
     bool hasValidText() const;
     QString textFor(WallDateTime value) const;
 
-
 public Q_SLOTS:
     void openCalendar();
     void closeCalendar();

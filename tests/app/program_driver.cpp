@@ -9,7 +9,6 @@
 #include "app/Program.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DesktopShell.h"
-#include "platform/core/ErrorText.h"
 #include "platform/core/MessageBoxes.h"
 
 #include <QApplication>
@@ -74,14 +73,7 @@ int main(int argc, char **argv)
     SystemClock clock;
     SilentBoxes boxes;
     QtDesktopShell shell;
-    Services services;
-    services.clock = &clock;
-    services.boxes = &boxes;
-    services.shell = &shell;
-    services.settings = RegionalSettings::system();
-    services.executablePath = QCoreApplication::applicationFilePath();
-    services.title = applicationTitleFromPath(services.executablePath);
-
+    const Services services = desktopServices(clock, boxes, shell);
     TProgram program(services);
     program.show();
     const QStringList args = QCoreApplication::arguments().mid(1);

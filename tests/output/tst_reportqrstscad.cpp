@@ -12,6 +12,7 @@
 #include "platform/report/layout/ReportRun.h"
 #include "platform/report/layout/support_pagetext.h"
 #include "platform/report/support_recordingdevice.h"
+#include "store/MemoFields.h"
 
 #include <QApplication>
 #include <QImage>
@@ -29,14 +30,10 @@ struct Memos
 {
     Memos()
     {
-        using memdata::FieldDef;
-        using memdata::FieldType;
-        table.addField(FieldDef{QStringLiteral("RecId"), FieldType::AutoIncrement});
-        dataOra = table.addField(FieldDef{QStringLiteral("DataOra"), FieldType::DateTime});
-        oggetto = table.addField(FieldDef{QStringLiteral("Oggetto"), FieldType::Text, 50});
-        note = table.addField(FieldDef{QStringLiteral("note"), FieldType::Text, 1000, 2000});
-        table.addField(FieldDef{QStringLiteral("NumScad"), FieldType::Text, 20});
-        table.setSortField(dataOra);
+        const MemoFields fields = declareMemoFields(table);
+        dataOra = fields.dataOra;
+        oggetto = fields.oggetto;
+        note = fields.note;
         table.setRegionalSettings(RegionalSettings(), &clock);
         table.open();
     }

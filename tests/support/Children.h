@@ -11,8 +11,7 @@ namespace pensilio::testing {
 
 // The descendant of 'parent' named 'name' and of type T. A missing one is a broken test, not a
 // failed check: it ends the test program with a message naming what was looked for.
-template <class T>
-T *child(const QObject *parent, const QString &name)
+template <class T> T *child(const QObject *parent, const QString &name)
 {
     T *found = parent ? parent->findChild<T *>(name) : nullptr;
     if (!found) {
@@ -23,8 +22,7 @@ T *child(const QObject *parent, const QString &name)
     return found;
 }
 
-template <class T>
-T *child(const QObject *parent, const char *name)
+template <class T> T *child(const QObject *parent, const char *name)
 {
     return child<T>(parent, QString::fromLatin1(name));
 }

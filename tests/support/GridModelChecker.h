@@ -78,7 +78,11 @@ public:
 
     int faultCount() const { return m_faults; }
 
-    enum class Against { Table, ItselfOnly };
+    enum class Against
+    {
+        Table,
+        ItselfOnly
+    };
 
     // Checks everything now; for the end of a test or a change that sent nothing.
     void verify(const QString &where, Against against = Against::Table)

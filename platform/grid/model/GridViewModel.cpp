@@ -628,8 +628,8 @@ bool GridViewModel::deleteCurrent()
     const int index = m_focus;
     const bool shown = index >= 0 && index < rowCount();
     const GridRow focused = shown ? rowAt(index) : GridRow{};
-    const bool onMemo = shown && focused.kind == RowKind::Data &&
-                        focused.row == m_table->currentRow();
+    const bool onMemo =
+        shown && focused.kind == RowKind::Data && focused.row == m_table->currentRow();
     const RowId neighbour = onMemo ? neighbourInGroup(index) : memdata::kNoRow;
     m_placingFocus = true;
     m_removedAt = -1;

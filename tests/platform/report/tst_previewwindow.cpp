@@ -2,9 +2,9 @@
 // The preview window: its tool bar, keys, status panels, states, and saving and loading pages.
 
 #include "RecordingMessageBoxes.h"
-#include "platform/report/layout/PageStore.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/PrintProgressDialog.h"
+#include "platform/report/layout/PageStore.h"
 #include "platform/report/layout/ReportFile.h"
 #include "platform/report/layout/ReportRun.h"
 #include "platform/report/layout/support_pagetext.h"

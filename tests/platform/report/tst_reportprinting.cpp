@@ -2,8 +2,8 @@
 // Printing a page store: where each page goes on the paper the printer ends with, and how many
 // sheets a job into a file makes.
 
-#include "platform/report/layout/PageStore.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/report/layout/PageStore.h"
 #include "platform/report/layout/ReportRun.h"
 #include "platform/report/layout/support_pagetext.h"
 

@@ -2,6 +2,8 @@
 // The main window at its restored size and its commands, driven as a user would.
 
 #include "ManualClock.h"
+#include "RecordingDesktopShell.h"
+#include "RecordingMessageBoxes.h"
 #include "platform/grid/filter/GridFilterController.h"
 #include "platform/grid/filter/ui/FilterPanel.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
@@ -12,8 +14,6 @@
 #include "platform/widgets/HyperlinkLabel.h"
 #include "platform/widgets/SplitDropDownButton.h"
 #include "platform/widgets/UpperCaseLineEdit.h"
-#include "RecordingDesktopShell.h"
-#include "RecordingMessageBoxes.h"
 #include "store/UDM1.h"
 #include "ui/editor/UFMFSCAD.h"
 #include "ui/main/UFFMAIN.h"
@@ -336,18 +336,22 @@ void tst_UFFMAIN::filterHidingTheCurrentMemoLeftTheCommandsSilent()
 
 void tst_UFFMAIN::deleteHitTheWrongMemoNext_data()
 {
-    QTest::addColumn<QString>("view");      // "note": sorted by note; "group": by subject
-    QTest::addColumn<int>("row");           // the row deleted, as shown
-    QTest::addColumn<QString>("afterOne");  // the focused memo after one delete
-    QTest::addColumn<QString>("afterTwo");  // and after a second
+    QTest::addColumn<QString>("view");     // "note": sorted by note; "group": by subject
+    QTest::addColumn<int>("row");          // the row deleted, as shown
+    QTest::addColumn<QString>("afterOne"); // the focused memo after one delete
+    QTest::addColumn<QString>("afterTwo"); // and after a second
     // Memos in date order: MEZZANOTTE(note z), ALFA(b), ALFA(d), BETA(a), SENZA(c).
     // Sorted by note: BETA, ALFA(b), SENZA, ALFA(d), MEZZANOTTE.
-    QTest::newRow("sorted, middle row") << "note" << 2 << "ALFA d" << "MEZZANOTTE z";
-    QTest::newRow("sorted, last row") << "note" << 4 << "ALFA d" << "SENZA c";
+    QTest::newRow("sorted, middle row") << "note" << 2 << "ALFA d"
+                                        << "MEZZANOTTE z";
+    QTest::newRow("sorted, last row") << "note" << 4 << "ALFA d"
+                                      << "SENZA c";
     // Grouped and expanded: ALFA(b, d), BETA(a), MEZZANOTTE(z), SENZA(c), each with a footer.
     // Once a group is gone, the next group's row stands in its place.
-    QTest::newRow("grouped, first of its group") << "group" << 1 << "ALFA d" << "Oggetto : BETA";
-    QTest::newRow("grouped, last of its group") << "group" << 2 << "ALFA b" << "Oggetto : BETA";
+    QTest::newRow("grouped, first of its group") << "group" << 1 << "ALFA d"
+                                                 << "Oggetto : BETA";
+    QTest::newRow("grouped, last of its group") << "group" << 2 << "ALFA b"
+                                                << "Oggetto : BETA";
 }
 
 void tst_UFFMAIN::deleteHitTheWrongMemoNext()
@@ -500,7 +504,7 @@ void tst_UFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
     QWidget *w = m_main->cxGrid1;
     for (int i = 0; i < 6; ++i) {
         order << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                             : w->objectName());
+                                            : w->objectName());
         w = w->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
             w = w->nextInFocusChain();

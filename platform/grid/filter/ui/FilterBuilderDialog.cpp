@@ -361,7 +361,8 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
         edit->setObjectName(QStringLiteral("value"));
         edit->setPlaceholderText(stockText(node.values[i].missing ? QStringLiteral("blank")
                                                                   : QStringLiteral("<empty>")));
-        edit->setAccessibleName(column->accessibleName() + QLatin1Char(' ') + operatorName(node.op));
+        edit->setAccessibleName(column->accessibleName() + QLatin1Char(' ') +
+                                operatorName(node.op));
         connect(edit, &QLineEdit::textEdited, this, [this, &node, i](const QString &text) {
             node.values[i] = {text, false};
             // The row's own text follows what is typed, for a reader going over the rows.

@@ -92,8 +92,8 @@ void FilterPanel::refresh()
         QString text = m_controller->describe(root);
         if (text.isEmpty())
             text = stockText(QStringLiteral("<Filter is Empty>"));
-        QAction *action = m_historyMenu->addAction(text.replace(QLatin1Char('&'),
-                                                                QStringLiteral("&&")));
+        QAction *action =
+            m_historyMenu->addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(action, &QAction::triggered, m_controller,
                 [controller = m_controller, root] { controller->apply(root); });
     }

@@ -252,12 +252,17 @@ void tst_GridViewModel::movedRowWasCountedTwiceWhileAnnouncedRemoved_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("heard");
     // The table's own order (by date) and a sorted view: the row moves, the count stays.
-    QTest::newRow("table order, new date") << "" << "date" << "mov 0>2 (3 rows)";
-    QTest::newRow("sorted, new subject") << "Oggetto+" << "subject" << "mov 1>2 (3 rows)";
+    QTest::newRow("table order, new date") << ""
+                                           << "date"
+                                           << "mov 0>2 (3 rows)";
+    QTest::newRow("sorted, new subject") << "Oggetto+"
+                                         << "subject"
+                                         << "mov 1>2 (3 rows)";
     // Grouped, the row leaves a group of its own and starts another (collapsed, as new groups
     // start): its rows go, then the new ones come.
-    QTest::newRow("grouped, into a new group")
-        << "grouped" << "subject" << "rem 3+3 (6 rows)|ins 6+2 (8 rows)";
+    QTest::newRow("grouped, into a new group") << "grouped"
+                                               << "subject"
+                                               << "rem 3+3 (6 rows)|ins 6+2 (8 rows)";
 }
 
 // A memo that moved was announced as removed while the list already held it at its new place:

@@ -344,7 +344,9 @@ private Q_SLOTS:
                                                             c(FilterOperator::InList, {"X", ""})});
         f.filter->apply(saved);
         f.files.answers = {dir.filePath(QStringLiteral("mine"))};
-        f.act = [](FilterBuilderDialog &d) { QTest::mouseClick(child<QPushButton>(&d, "saveAs"), Qt::LeftButton); };
+        f.act = [](FilterBuilderDialog &d) {
+            QTest::mouseClick(child<QPushButton>(&d, "saveAs"), Qt::LeftButton);
+        };
         f.ui->openFilterBuilder();
         QCOMPARE(f.files.asked,
                  QStringList{QStringLiteral("save[Save the active filter to file|Filters "
@@ -433,9 +435,9 @@ private Q_SLOTS:
     void clearAllThenApplyLeftAnEmptyOrGroupBehind()
     {
         Fixture f;
-        f.filter->apply(FilterNode::group(FilterGroupOperator::Or,
-                                          {c(FilterOperator::Equal, {"ALFA"}),
-                                           c(FilterOperator::Equal, {"BETA"})}));
+        f.filter->apply(
+            FilterNode::group(FilterGroupOperator::Or, {c(FilterOperator::Equal, {"ALFA"}),
+                                                        c(FilterOperator::Equal, {"BETA"})}));
         QCOMPARE(f.rows(), QStringLiteral("ALFA,BETA"));
         f.act = [](FilterBuilderDialog &d) {
             QToolButton *root = rowWidget<QToolButton>(d, 0, "rowButton");
@@ -456,9 +458,9 @@ private Q_SLOTS:
     {
         Fixture f;
         f.filter->apply(FilterNode::group(
-            FilterGroupOperator::And, {c(FilterOperator::Equal, {"ALFA"}),
-                                       FilterNode::group(FilterGroupOperator::Or,
-                                                         {c(FilterOperator::Like, {})})}));
+            FilterGroupOperator::And,
+            {c(FilterOperator::Equal, {"ALFA"}),
+             FilterNode::group(FilterGroupOperator::Or, {c(FilterOperator::Like, {})})}));
         QStringList read;
         f.act = [&](FilterBuilderDialog &d) {
             for (QTreeWidgetItemIterator it(tree(d)); *it; ++it)

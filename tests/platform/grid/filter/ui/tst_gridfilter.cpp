@@ -366,7 +366,8 @@ private Q_SLOTS:
 
         f.choose(QStringLiteral("A"));
         QVERIFY(panel->isVisible());
-        QCOMPARE(child<QLabel>(panel, "description")->text(), QStringLiteral("Oggetto e' uguale a 'A'"));
+        QCOMPARE(child<QLabel>(panel, "description")->text(),
+                 QStringLiteral("Oggetto e' uguale a 'A'"));
         QVERIFY(child<QCheckBox>(panel, "active")->isChecked());
         // The only remembered filter is the one in force: nothing to offer.
         QVERIFY(child<QToolButton>(panel, "history")->isHidden());
@@ -375,7 +376,8 @@ private Q_SLOTS:
         QTest::mouseClick(child<QCheckBox>(panel, "active"), Qt::LeftButton);
         QCOMPARE(f.rows(), QStringLiteral("A,B,A"));
         QVERIFY(panel->isVisible());
-        QCOMPARE(child<QLabel>(panel, "description")->text(), QStringLiteral("Oggetto e' uguale a 'A'"));
+        QCOMPARE(child<QLabel>(panel, "description")->text(),
+                 QStringLiteral("Oggetto e' uguale a 'A'"));
         QTest::mouseClick(child<QCheckBox>(panel, "active"), Qt::LeftButton);
         QCOMPARE(f.rows(), QStringLiteral("A,A"));
 
