@@ -13,6 +13,16 @@ function(pensilio_target_settings target)
         QT_NO_URL_CAST_FROM_STRING
         QT_USE_QSTRINGBUILDER
         QT_NO_KEYWORDS)
+    # The hardening Debian builds its own packages with, where the code is optimised (the
+    # sanitizer build has its own checks): checked buffer functions, a stack guard, and a
+    # relocation table resolved at start and then read-only.
+    set(optimised "$<NOT:$<CONFIG:Debug>>")
+    target_compile_definitions(${target} PRIVATE "$<${optimised}:_FORTIFY_SOURCE=2>")
+    target_compile_options(${target} PRIVATE "$<${optimised}:-fstack-protector-strong>")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_link_options(${target} PRIVATE "$<${optimised}:LINKER:-z,relro,-z,now>")
+    endif()
 endfunction()
 
 # pensilio_library(<name> SOURCES ... LIBS ...): one static library for one folder of the tree.
