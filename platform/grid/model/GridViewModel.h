@@ -61,8 +61,6 @@ public:
     int indexOfRow(memdata::RowId row) const; // -1 when not shown
     QString cellText(int index, int column) const;
     QByteArray cellBytes(int index, int column) const; // Windows-1252
-    // True while the rows are an index of their own rather than the table's order.
-    bool isMaterialised() const { return !m_list.isIdentity(); }
     size_t memoryBytes() const;
 
     // Sorting and filtering; each rebuilds the index once.

@@ -174,7 +174,7 @@ void tst_GridViewModel::rowListFollowsTable()
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, view);
-    QVERIFY(model.isMaterialised() == !view.isEmpty());
+    QCOMPARE(model.rowList().isIdentity(), view.isEmpty());
 
     if (action == QLatin1String("insert")) {
         memos.add(11, "e", "1");
@@ -489,14 +489,14 @@ void tst_GridViewModel::plainViewCopiesNoRows()
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     const size_t plain = model.memoryBytes();
-    QVERIFY(!model.isMaterialised());
+    QVERIFY(model.rowList().isIdentity());
 
     configure(model, QStringLiteral("Oggetto+"));
-    QVERIFY(model.isMaterialised());
+    QVERIFY(!model.rowList().isIdentity());
     QVERIFY(model.memoryBytes() >= plain + 20 * sizeof(memdata::RowId));
 
     model.setSortKeys({});
-    QVERIFY(!model.isMaterialised());
+    QVERIFY(model.rowList().isIdentity());
     QCOMPARE(model.memoryBytes(), plain);
 }
 
