@@ -21,7 +21,7 @@ class TFFINFO : public QDialog
     Q_OBJECT
 public:
     static inline const QString kDocumentationAddress =
-        QStringLiteral("https://pensilio.example.org/memo");
+        QStringLiteral("https://pensilio.example/memo");
 
     // The shell opens the link; it is not owned.
     explicit TFFINFO(DesktopShell *shell, QWidget *parent = nullptr);

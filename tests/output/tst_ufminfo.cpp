@@ -80,13 +80,13 @@ void tst_UFMINFO::linkOpensTheDocumentationPage()
     RecordingDesktopShell shell;
     TFFINFO dialog(&shell);
     widgets::HyperlinkLabel *link = dialog.cxHyperLinkEdit4;
-    QCOMPARE(link->text(), QStringLiteral("https://pensilio.example.org/memo"));
+    QCOMPARE(link->text(), QStringLiteral("https://pensilio.example/memo"));
     QCOMPARE(link->focusPolicy(), Qt::NoFocus);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(shell.calls.size(), 1);
-    QVERIFY2(shell.calls.first().contains(QStringLiteral("|https://pensilio.example.org/memo|")),
+    QVERIFY2(shell.calls.first().contains(QStringLiteral("|https://pensilio.example/memo|")),
              qPrintable(shell.calls.first()));
 }
 
