@@ -4,6 +4,7 @@
 
 #include "platform/grid/support_gridmemos.h"
 
+#include "GridModelChecker.h"
 #include "RecordingDesktopShell.h"
 #include "output/HtmlList.h"
 #include "output/OpenWithShell.h"
@@ -34,6 +35,7 @@ struct Command
 {
     GridMemos memos;
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     GridViewModelHtmlSource source{model};
     RecordingDesktopShell shell;
     QTemporaryDir dir;
@@ -146,6 +148,7 @@ void tst_HtmlList::gridWidgetIsExportedAsShown()
     GridMemos memos;
     memos.add(9, "A", "uno");
     GridViewModel model;
+    testing::GridModelChecker modelChecker{model};
     model.setColumns(testing::memoColumns());
     GridViewOptions options = model.options();
     options.columnAutoWidth = true;

@@ -2,6 +2,7 @@
 // The memo reminders as the user meets them: what a notification says, when it comes, what the
 // memos due while the program was closed give at start, and where its action leads.
 
+#include "GridModelChecker.h"
 #include "ManualClock.h"
 #include "RecordingDesktopShell.h"
 #include "RecordingMessageBoxes.h"
@@ -62,6 +63,7 @@ private:
     Services m_services;
     std::unique_ptr<TDM1> m_dm1;
     std::unique_ptr<TFFMAIN> m_main;
+    std::unique_ptr<testing::GridModelChecker> m_modelChecker;
     std::unique_ptr<MemoReminders> m_reminders;
 };
 
@@ -81,6 +83,7 @@ void tst_MemoReminders::init()
     m_services.executablePath = m_dir.filePath(QStringLiteral("pensilio"));
     m_dm1 = std::make_unique<TDM1>(m_services);
     m_main = std::make_unique<TFFMAIN>(*m_dm1, m_services);
+    m_modelChecker = std::make_unique<testing::GridModelChecker>(*m_main->cxGrid1DBTableView1);
     m_main->resize(950, 548);
 }
 
@@ -90,6 +93,7 @@ void tst_MemoReminders::cleanup()
     // comparison leaves no window behind on a data module the next test replaces.
     const QStringList boxes = m_boxes.log;
     m_reminders.reset();
+    m_modelChecker.reset();
     m_main.reset();
     m_dm1->ScadData.close();
     m_dm1.reset();

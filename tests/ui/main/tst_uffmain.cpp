@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at its restored size and its commands, driven as a user would.
 
+#include "GridModelChecker.h"
 #include "ManualClock.h"
 #include "RecordingDesktopShell.h"
 #include "RecordingMessageBoxes.h"
@@ -73,6 +74,8 @@ private:
     RecordingDesktopShell m_shell;
     std::unique_ptr<TDM1> m_dm1;
     std::unique_ptr<TFFMAIN> m_main;
+    // Watches the main window's grid model through every command the tests give.
+    std::unique_ptr<testing::GridModelChecker> m_modelChecker;
     std::unique_ptr<TFMFSCAD> m_dialog;
 };
 
@@ -90,6 +93,7 @@ void tst_UFFMAIN::init()
     s.executablePath = m_dir.filePath(QStringLiteral("pensilio"));
     m_dm1 = std::make_unique<TDM1>(s);
     m_main = std::make_unique<TFFMAIN>(*m_dm1, s);
+    m_modelChecker = std::make_unique<testing::GridModelChecker>(*m_main->cxGrid1DBTableView1);
     m_dialog = std::make_unique<TFMFSCAD>(*m_dm1, s, m_main.get());
     m_main->setEditDialog(m_dialog.get());
     m_main->resize(950, 548);
@@ -100,6 +104,7 @@ void tst_UFFMAIN::init()
 void tst_UFFMAIN::cleanup()
 {
     m_dialog.reset();
+    m_modelChecker.reset();
     m_main.reset();
     m_dm1->ScadData.close();
     m_dm1.reset();
