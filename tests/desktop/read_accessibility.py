@@ -31,11 +31,11 @@ def walk(node, depth=0):
             yield from walk(child, depth + 1)
 
 
-def main():
-    app = find_application(sys.argv[1] if len(sys.argv) > 1 else "pensilio")
-    if app is None:
-        print("application not found on the accessibility bus")
-        return 1
+EXPECTED_BUTTONS = {"Inserisci", "Modifica", "Cancella", "Stampa", "Esci"}
+
+
+def read_window(app):
+    """The shown buttons' names and the first table, as the tree stands now."""
     buttons = []
     table = None
     for node in walk(app):
@@ -44,6 +44,24 @@ def main():
             buttons.append(node.name)
         elif role == pyatspi.ROLE_TABLE and table is None:
             table = node
+    return buttons, table
+
+
+def main():
+    app = find_application(sys.argv[1] if len(sys.argv) > 1 else "pensilio")
+    if app is None:
+        print("application not found on the accessibility bus")
+        return 1
+    # The program joins the bus before its window is built and its file read: a slow start (a
+    # sanitizer build on a busy machine) is waited for, not read half made.
+    deadline = time.time() + 30
+    while True:
+        buttons, table = read_window(app)
+        ready = (EXPECTED_BUTTONS <= set(buttons) and table is not None
+                 and table.queryTable().nRows >= 1)
+        if ready or time.time() > deadline:
+            break
+        time.sleep(0.5)
     print("buttons: " + ", ".join(buttons))
     if table is None:
         print("no table")
@@ -57,8 +75,7 @@ def main():
         return 1
     cells = [t.getAccessibleAt(0, c).name for c in range(t.nColumns)]
     print("row 1: " + " | ".join(cells))
-    expected_buttons = {"Inserisci", "Modifica", "Cancella", "Stampa", "Esci"}
-    missing = expected_buttons - set(buttons)
+    missing = EXPECTED_BUTTONS - set(buttons)
     if missing:
         print("missing buttons: " + ", ".join(sorted(missing)))
         return 1
