@@ -33,6 +33,14 @@ changelog_version=$(gzip -dc "$work/root/usr/share/doc/pensilio/changelog.gz" |
     { echo "package $version, changelog's latest entry $changelog_version"; exit 1; }
 
 command -v lintian >/dev/null || { echo "lintian missing"; exit 77; }
-# Info and pedantic tags are advice, not faults; errors and warnings fail.
-lintian --fail-on error,warning --display-info "$deb"
+# Info and pedantic tags are advice, not faults; errors and warnings fail. The hardening tags are
+# information to lintian, but a program that reads files from anywhere is built hardened.
+report=$(lintian --fail-on error,warning --display-info "$deb") || { echo "$report"; exit 1; }
+echo "$report"
 echo "lintian: no error, no warning"
+# The sanitizer build (Debug) carries its own checks instead.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [ "$build_type" != Debug ] && grep -q 'hardening-no-' <<<"$report"; then
+    echo "the program is not built with Debian's hardening"
+    exit 1
+fi
