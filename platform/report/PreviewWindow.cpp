@@ -175,6 +175,9 @@ void PreviewWindow::setState(State state)
     m_state = state;
     if (state != State::Running)
         setProgress(100);
+    // The page count the status bar shows waits for the next pass of the event loop while pages
+    // come; at the end of a run it is final at once.
+    updateStatus();
     updateActions();
 }
 

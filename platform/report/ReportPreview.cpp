@@ -60,20 +60,7 @@ void ReportPreview::exec()
     m_window->showMaximized();
     Q_EMIT windowOpened(m_window.get());
 
-    // The layout's metrics belong to no device, so the printed pages are the preview's.
-    const FontMeasurer measurer;
-    ReportRun run(report, m_source, measurer, m_store);
-    EventPump pump;
-    PreviewWindow *window = m_window.get();
-    run.setBeforeRecord([&] { pump(); });
-    run.setProgress([window](int percent) { window->setProgress(percent); });
-    window->setProgress(0);
-    m_run = &run;
-    const ReportRun::Outcome outcome = run.run();
-    m_run = nullptr;
-
-    if (outcome == ReportRun::Outcome::Complete && !m_closed) {
-        window->setState(PreviewWindow::State::Complete);
+    if (runReport() && !m_closed) {
         Q_EMIT runFinished();
         if (!m_closed && !QCoreApplication::closingDown())
             loop.exec();
@@ -82,12 +69,43 @@ void ReportPreview::exec()
     m_window.reset();
 }
 
+bool ReportPreview::runReport()
+{
+    const ReportTemplate report = orientedReport();
+    PreviewWindow *window = m_window.get();
+    if (m_store.pageCount() > 0 || m_store.paperSize() != report.paper) {
+        m_store.setTitle(report.title);
+        m_store.setPaperSize(report.paper);
+        m_store.clear();
+    }
+    window->setState(PreviewWindow::State::Running);
+    // The layout's metrics belong to no device, so the printed pages are the preview's.
+    const FontMeasurer measurer;
+    ReportRun run(report, m_source, measurer, m_store);
+    EventPump pump;
+    run.setBeforeRecord([&] { pump(); });
+    run.setProgress([window](int percent) { window->setProgress(percent); });
+    window->setProgress(0);
+    m_run = &run;
+    const ReportRun::Outcome outcome = run.run();
+    m_run = nullptr;
+    if (outcome != ReportRun::Outcome::Complete || m_closed)
+        return false;
+    window->setState(PreviewWindow::State::Complete);
+    return true;
+}
+
 void ReportPreview::printSetup()
 {
     if (!m_window || m_window->state() != PreviewWindow::State::Complete || m_printing ||
         !m_services.printer)
         return;
-    m_services.dialogs->printSetup(m_window.get(), *m_services.printer, m_store.pageCount());
+    if (!m_services.dialogs->printSetup(m_window.get(), *m_services.printer, m_store.pageCount()))
+        return;
+    // A new orientation is the report's from then on: its pages are laid out again on the turned
+    // paper, so that the preview still shows what prints.
+    if (orientedReport().paper != m_store.paperSize())
+        runReport();
 }
 
 void ReportPreview::print()

@@ -57,6 +57,9 @@ Q_SIGNALS:
 
 private:
     ReportTemplate orientedReport() const;
+    // Lays the report out into the page store while the window shows the pages as they come;
+    // false when the run did not complete or the window closed meanwhile.
+    bool runReport();
     // A job that ended short of its pages for a reason other than the user's says so.
     void tellEarlyEnd(const PrintResult &result);
 

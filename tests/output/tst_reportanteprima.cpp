@@ -129,6 +129,7 @@ private Q_SLOTS:
     void pagesTakenFromUnderThePrintAreNeverRead();
     void aJobThatCannotBeginSaysSo();
     void printSetupKeepsThePageRange();
+    void turnedPaperPrintedPortraitPagesShrunk();
     void cancelAbandonsThePrintJob();
     void loadedReportPrintsItsStoredPages();
     void noUsablePrinterPrintsNothing();
@@ -334,6 +335,41 @@ void tst_ReportAnteprima::printSetupKeepsThePageRange()
     QCOMPARE(pdfPages(pdf), 2);
     // Kept for the next preview of the report too.
     QCOMPARE(f.form.printer().fromPage(), 2);
+}
+
+// Landscape chosen in printer setup applied only from the next preview: the open preview kept its
+// portrait pages, and they printed shrunk to seven tenths on the turned paper.
+void tst_ReportAnteprima::turnedPaperPrintedPortraitPagesShrunk()
+{
+    QTemporaryDir dir;
+    Form f;
+    f.memos.addMany(60);
+    const QString pdf = f.printInto(dir.filePath(QStringLiteral("turned.pdf")));
+    f.dialogs.setup = [](QPrinter &printer) { printer.setPageOrientation(QPageLayout::Landscape); };
+    QSizeF paper;
+    int pages = 0;
+    QString shown;
+    bool printable = false;
+    f.preview([&](ReportPreview &preview) {
+        QCOMPARE(preview.store().pageCount(), 3);
+        preview.window()->action(QStringLiteral("Printer setup"))->trigger();
+        paper = preview.store().paperSize();
+        pages = preview.store().pageCount();
+        shown = pageText(preview.window());
+        printable = preview.window()->action(QStringLiteral("Print"))->isEnabled();
+        preview.window()->action(QStringLiteral("Print"))->trigger();
+    });
+    QCOMPARE(paper, QSizeF(297, 210));
+    QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
+    QCOMPARE(shown, QStringLiteral("Page 1 of %1").arg(pages));
+    QVERIFY(printable);
+    QCOMPARE(pdfPages(pdf), pages);
+    // Printed at its real size: the PDF's pages are landscape A4.
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.contains("/MediaBox [0 0 841") || content.contains("/MediaBox [0 0 842"));
+    QCOMPARE(f.boxes.log, QStringList());
 }
 
 void tst_ReportAnteprima::cancelAbandonsThePrintJob()
