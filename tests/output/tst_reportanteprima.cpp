@@ -10,7 +10,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/support_previewpanels.h"
 #include "platform/report/support_recordingdialogs.h"
-#include "store/MemoFields.h"
+#include "support_reportmemos.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,33 +25,7 @@ using namespace pensilio::report;
 
 namespace {
 
-struct Memos
-{
-    Memos()
-    {
-        const MemoFields fields = declareMemoFields(table);
-        dataOra = fields.dataOra;
-        oggetto = fields.oggetto;
-        note = fields.note;
-        table.setRegionalSettings(RegionalSettings(), &clock);
-        table.open();
-    }
-    void addMany(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            table.append();
-            table.setFieldDateTime(
-                dataOra, WallDateTime::fromParts(2025, 1, 1, 8).addMSecs(qint64(i) * 60'000));
-            table.setFieldText(oggetto, "Memo " + QByteArray::number(i + 1));
-            table.setFieldText(note, "nota");
-            table.post();
-        }
-    }
-
-    testing::ManualClock clock;
-    memdata::Table table{QStringLiteral("ScadData")};
-    int dataOra = -1, oggetto = -1, note = -1;
-};
+using Memos = testing::ReportMemos;
 
 struct Form
 {

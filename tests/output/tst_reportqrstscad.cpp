@@ -12,7 +12,7 @@
 #include "platform/report/layout/ReportRun.h"
 #include "platform/report/layout/support_pagetext.h"
 #include "platform/report/support_recordingdevice.h"
-#include "store/MemoFields.h"
+#include "support_reportmemos.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,37 +25,7 @@ using testing::PageText;
 
 namespace {
 
-// The memo table as the data module declares it, with the regional formats of Italy.
-struct Memos
-{
-    Memos()
-    {
-        const MemoFields fields = declareMemoFields(table);
-        dataOra = fields.dataOra;
-        oggetto = fields.oggetto;
-        note = fields.note;
-        table.setRegionalSettings(RegionalSettings(), &clock);
-        table.open();
-    }
-    void add(WallDateTime when, const QByteArray &subject, const QByteArray &text)
-    {
-        table.append();
-        table.setFieldDateTime(dataOra, when);
-        table.setFieldText(oggetto, subject);
-        table.setFieldText(note, text);
-        table.post();
-    }
-    void addMany(int count, const QByteArray &text = "una riga")
-    {
-        for (int i = 0; i < count; ++i)
-            add(WallDateTime::fromParts(2025, 1, 1, 8).addMSecs(qint64(i) * 60'000),
-                "Memo " + QByteArray::number(i + 1), text);
-    }
-
-    testing::ManualClock clock;
-    memdata::Table table{QStringLiteral("ScadData")};
-    int dataOra = -1, oggetto = -1, note = -1;
-};
+using Memos = testing::ReportMemos;
 
 struct Pages
 {
