@@ -165,11 +165,6 @@ QAction *PreviewWindow::addButton(const QString &hint, QStyle::StandardPixmap ic
     return a;
 }
 
-QAction *PreviewWindow::action(const QString &hint) const
-{
-    return findChild<QAction *>(hint);
-}
-
 void PreviewWindow::setState(State state)
 {
     m_state = state;

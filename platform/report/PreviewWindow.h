@@ -49,7 +49,6 @@ public:
     int currentPage() const { return m_view->page() + 1; }
     void showPage(int number);
     Zoom zoom() const { return m_view->zoom(); }
-    QAction *action(const QString &hint) const;
 
     void saveReport();
     void loadReport();

@@ -208,7 +208,7 @@ void tst_ReportAnteprima::nothingElseStartsWhilePrinting()
         ReportPreview *preview = f.form.preview();
         PreviewWindow *w = preview->window();
         for (const char *hint : {"Load Report", "Save Report", "Print", "Printer setup"})
-            if (w->action(QString::fromLatin1(hint))->isEnabled())
+            if (previewAction(w, QString::fromLatin1(hint))->isEnabled())
                 seen << QString::fromLatin1(hint);
         // Even when asked directly, nothing saves, loads or prints a second time.
         w->loadReport();
@@ -302,8 +302,8 @@ void tst_ReportAnteprima::printSetupKeepsThePageRange()
         printer.setFromTo(2, 3);
     };
     f.preview([&](ReportPreview &preview) {
-        preview.window()->action(QStringLiteral("Printer setup"))->trigger();
-        preview.window()->action(QStringLiteral("Print"))->trigger();
+        previewAction(preview.window(), QStringLiteral("Printer setup"))->trigger();
+        previewAction(preview.window(), QStringLiteral("Print"))->trigger();
     });
     QCOMPARE(f.dialogs.log.first(), QStringLiteral("setup[pages 3]"));
     QCOMPARE(pdfPages(pdf), 2);
@@ -326,12 +326,12 @@ void tst_ReportAnteprima::turnedPaperPrintedPortraitPagesShrunk()
     bool printable = false;
     f.preview([&](ReportPreview &preview) {
         QCOMPARE(preview.store().pageCount(), 3);
-        preview.window()->action(QStringLiteral("Printer setup"))->trigger();
+        previewAction(preview.window(), QStringLiteral("Printer setup"))->trigger();
         paper = preview.store().paperSize();
         pages = preview.store().pageCount();
         shown = pageText(preview.window());
-        printable = preview.window()->action(QStringLiteral("Print"))->isEnabled();
-        preview.window()->action(QStringLiteral("Print"))->trigger();
+        printable = previewAction(preview.window(), QStringLiteral("Print"))->isEnabled();
+        previewAction(preview.window(), QStringLiteral("Print"))->trigger();
     });
     QCOMPARE(paper, QSizeF(297, 210));
     QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
@@ -369,7 +369,7 @@ void tst_ReportAnteprima::loadedReportPrintsItsStoredPages()
     const QString saved = dir.filePath(QStringLiteral("memo.QRP"));
     f.dialogs.fileName = saved;
     f.preview([&](ReportPreview &preview) {
-        preview.window()->action(QStringLiteral("Save Report"))->trigger();
+        previewAction(preview.window(), QStringLiteral("Save Report"))->trigger();
     });
 
     Form other;
@@ -379,9 +379,9 @@ void tst_ReportAnteprima::loadedReportPrintsItsStoredPages()
     other.form.printer().setOutputFileName(pdf);
     other.dialogs.fileName = saved;
     other.preview([&](ReportPreview &preview) {
-        preview.window()->action(QStringLiteral("Load Report"))->trigger();
+        previewAction(preview.window(), QStringLiteral("Load Report"))->trigger();
         QCOMPARE(pageText(preview.window()), QStringLiteral("Page 1 of 3"));
-        preview.window()->action(QStringLiteral("Print"))->trigger();
+        previewAction(preview.window(), QStringLiteral("Print"))->trigger();
     });
     QCOMPARE(pdfPages(pdf), 3);
 }

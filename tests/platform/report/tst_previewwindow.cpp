@@ -99,9 +99,9 @@ void tst_PreviewWindow::toolBarInItsOrderWithItsHints()
 void tst_PreviewWindow::zoomButtonsAreOneExclusiveGroup()
 {
     Fixture f(1);
-    QAction *fit = f.window.action(QStringLiteral("Zoom to fit"));
-    QAction *full = f.window.action(QStringLiteral("100%"));
-    QAction *width = f.window.action(QStringLiteral("Zoom to width"));
+    QAction *fit = previewAction(&f.window, QStringLiteral("Zoom to fit"));
+    QAction *full = previewAction(&f.window, QStringLiteral("100%"));
+    QAction *width = previewAction(&f.window, QStringLiteral("Zoom to width"));
     QVERIFY(full->isChecked());
     QCOMPARE(f.window.zoom(), Zoom::Full);
     fit->trigger();
@@ -175,15 +175,15 @@ void tst_PreviewWindow::pagePanelFollowsPagesAsTheyArrive()
     QCOMPARE(f.window.currentPage(), 1);
     // Later pages reach the panel on the next pass of the event loop.
     QTRY_COMPARE(pageText(&f.window), QStringLiteral("Page 1 of 2"));
-    f.window.action(QStringLiteral("Next page"))->trigger();
+    previewAction(&f.window, QStringLiteral("Next page"))->trigger();
     QCOMPARE(pageText(&f.window), QStringLiteral("Page 2 of 2"));
 }
 
 void tst_PreviewWindow::printingWaitsForTheRunToComplete()
 {
     Fixture f(2);
-    QAction *setup = f.window.action(QStringLiteral("Printer setup"));
-    QAction *print = f.window.action(QStringLiteral("Print"));
+    QAction *setup = previewAction(&f.window, QStringLiteral("Printer setup"));
+    QAction *print = previewAction(&f.window, QStringLiteral("Print"));
     QVERIFY(!setup->isEnabled() && !print->isEnabled());
     QSignalSpy printed(&f.window, &PreviewWindow::printRequested);
     print->trigger(); // a disabled action does nothing
@@ -200,13 +200,13 @@ void tst_PreviewWindow::savedPagesLoadBackAsALoadedReport()
     Fixture f(3);
     f.window.setState(PreviewWindow::State::Complete);
     f.dialogs.fileName = dir.filePath(QStringLiteral("memo.QRP"));
-    f.window.action(QStringLiteral("Save Report"))->trigger();
+    previewAction(&f.window, QStringLiteral("Save Report"))->trigger();
     QVERIFY(QFile::exists(f.dialogs.fileName));
 
     Fixture other(1);
     other.window.setState(PreviewWindow::State::Complete);
     other.dialogs.fileName = f.dialogs.fileName;
-    other.window.action(QStringLiteral("Load Report"))->trigger();
+    previewAction(&other.window, QStringLiteral("Load Report"))->trigger();
     QCOMPARE(f.dialogs.log,
              QStringList{QStringLiteral("save[Save report|Report file(*.QRP)|QRP]")});
     QCOMPARE(other.dialogs.log,
@@ -217,8 +217,8 @@ void tst_PreviewWindow::savedPagesLoadBackAsALoadedReport()
     QCOMPARE(testing::PageText::of(other.store.page(2), other.store.styles()),
              QStringList{QStringLiteral("text 10.00,10.00 'page 3'")});
     QCOMPARE(other.window.state(), PreviewWindow::State::Loaded);
-    QVERIFY(!other.window.action(QStringLiteral("Printer setup"))->isEnabled());
-    QVERIFY(other.window.action(QStringLiteral("Print"))->isEnabled());
+    QVERIFY(!previewAction(&other.window, QStringLiteral("Printer setup"))->isEnabled());
+    QVERIFY(previewAction(&other.window, QStringLiteral("Print"))->isEnabled());
 }
 
 void tst_PreviewWindow::loadingAMissingFileKeepsThePages()
@@ -227,7 +227,7 @@ void tst_PreviewWindow::loadingAMissingFileKeepsThePages()
     Fixture f(2);
     f.window.setState(PreviewWindow::State::Complete);
     f.dialogs.fileName = dir.filePath(QStringLiteral("nothing.QRP"));
-    f.window.action(QStringLiteral("Load Report"))->trigger();
+    previewAction(&f.window, QStringLiteral("Load Report"))->trigger();
     QCOMPARE(f.boxes.log, QStringList{QStringLiteral("message[Pensilio]: File does not exist")});
     QCOMPARE(f.store.pageCount(), 2);
     QCOMPARE(f.window.state(), PreviewWindow::State::Complete);
@@ -243,7 +243,7 @@ void tst_PreviewWindow::loadingADamagedFileKeepsThePages()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(reportfile::encode(f.store).left(40));
     file.close();
-    f.window.action(QStringLiteral("Load Report"))->trigger();
+    previewAction(&f.window, QStringLiteral("Load Report"))->trigger();
     QCOMPARE(f.boxes.log.size(), 1);
     QVERIFY2(f.boxes.log.first().contains(QStringLiteral("is damaged")),
              qPrintable(f.boxes.log.first()));
@@ -284,7 +284,8 @@ void tst_PreviewWindow::accessibleActionsDoWhatAClickDoes()
     Fixture f(3);
     f.window.setState(PreviewWindow::State::Complete);
     auto *bar = testing::child<QToolBar>(&f.window, "PreviewToolBar");
-    auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(f.window.action(button)));
+    auto *tool =
+        qobject_cast<QToolButton *>(bar->widgetForAction(previewAction(&f.window, button)));
     QVERIFY(tool);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tool);
     QVERIFY(iface && iface->actionInterface());
@@ -297,9 +298,9 @@ void tst_PreviewWindow::accessibleActionsDoWhatAClickDoes()
     }
     const Zoom expected = button == QLatin1String("Zoom to fit") ? Zoom::Fit : Zoom::Width;
     QTRY_COMPARE(f.window.zoom(), expected);
-    QVERIFY(f.window.action(button)->isChecked());
+    QVERIFY(previewAction(&f.window, button)->isChecked());
     QVERIFY(tool->isChecked());
-    QVERIFY(!f.window.action(QStringLiteral("100%"))->isChecked());
+    QVERIFY(!previewAction(&f.window, QStringLiteral("100%"))->isChecked());
     // Toggling the button that is down still leaves one zoom down, and the view shows it.
     iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QTest::qWait(20);
@@ -307,7 +308,7 @@ void tst_PreviewWindow::accessibleActionsDoWhatAClickDoes()
         {"Zoom to fit", Zoom::Fit}, {"100%", Zoom::Full}, {"Zoom to width", Zoom::Width}};
     QStringList down;
     for (const auto &[hint, zoom] : zooms) {
-        QAction *a = f.window.action(QString::fromLatin1(hint));
+        QAction *a = previewAction(&f.window, QString::fromLatin1(hint));
         QCOMPARE(qobject_cast<QToolButton *>(bar->widgetForAction(a))->isChecked(), a->isChecked());
         if (a->isChecked()) {
             down << QString::fromLatin1(hint);
