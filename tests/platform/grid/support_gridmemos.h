@@ -8,6 +8,7 @@
 #include "platform/memdata/Table.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace pensilio::testing {
@@ -92,6 +93,37 @@ inline grid::GridColumnSet memoColumns()
     column("NumScad", 0, 2, 1, 0, false);
     column("Oggetto", 0, 3, 2, 194, true);
     column("Note", 1, 0, 2, 668, true);
+    return set;
+}
+
+// The memo grid's columns, each passed to 'adjust' with its index to change what a test needs.
+inline grid::GridColumnSet memoColumns(const std::function<void(int, grid::GridColumn &)> &adjust)
+{
+    const grid::GridColumnSet all = memoColumns();
+    grid::GridColumnSet set;
+    for (int b = 0; b < all.bandCount(); ++b)
+        set.addBand(all.band(b));
+    for (int c = 0; c < all.columnCount(); ++c) {
+        grid::GridColumn column = all.column(c);
+        adjust(c, column);
+        set.addColumn(column);
+    }
+    return set;
+}
+
+// Three plain columns, DataOra, Oggetto and Note, in one band; only the subject filters.
+inline grid::GridColumnSet subjectFilterColumns()
+{
+    grid::GridColumnSet set;
+    set.addBand({});
+    int col = 0;
+    for (const char *field : {"DataOra", "Oggetto", "Note"}) {
+        grid::GridColumn c;
+        c.fieldName = QString::fromLatin1(field);
+        c.colIndex = col++;
+        c.options.filtering = c.fieldName == u"Oggetto";
+        set.addColumn(c);
+    }
     return set;
 }
 

@@ -2,6 +2,7 @@
 // The banded view's row list and focus, driven through the table as the program drives it.
 
 #include "GridModelChecker.h"
+#include "GridSignalLog.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/model/RowCopy.h"
@@ -219,19 +220,7 @@ void tst_GridViewModel::signalsNameTheViewIndexes()
     model.setColumns(memoColumns());
     model.setTable(&memos.table);
     configure(model, QStringLiteral("Oggetto+"));
-    QStringList log;
-    connect(&model, &GridViewModel::rowsInserted, this, [&log](int first, int count) {
-        log << QStringLiteral("ins %1+%2").arg(first).arg(count);
-    });
-    connect(&model, &GridViewModel::rowsRemoved, this, [&log](int first, int count) {
-        log << QStringLiteral("rem %1+%2").arg(first).arg(count);
-    });
-    connect(&model, &GridViewModel::rowChangedAt, this,
-            [&log](int index) { log << QStringLiteral("chg %1").arg(index); });
-    connect(&model, &GridViewModel::rowMoved, this,
-            [&log](int from, int to) { log << QStringLiteral("mov %1>%2").arg(from).arg(to); });
-    connect(&model, &GridViewModel::focusChanged, this,
-            [&log](int index) { log << QStringLiteral("focus %1").arg(index); });
+    testing::GridSignalLog log(model, testing::GridSignalLog::Focus);
 
     // View a,b,c with b focused; "d" lands last, then b's subject changes in place, then b
     // becomes "z" and moves to the end, and finally goes.
@@ -240,9 +229,8 @@ void tst_GridViewModel::signalsNameTheViewIndexes()
     memos.editCurrent(memos.note, "note");
     memos.editCurrent(memos.oggetto, "z");
     memos.table.deleteCurrent();
-    QCOMPARE(log.join(QLatin1Char('|')),
-             QStringLiteral("focus -1|ins 3+1|focus 3|focus 1|chg 1|mov 1>3|focus 3|"
-                            "rem 3+1|focus 2"));
+    QCOMPARE(log.text(), QStringLiteral("focus -1|ins 3+1|focus 3|focus 1|chg 1|mov 1>3|focus 3|"
+                                        "rem 3+1|focus 2"));
     QCOMPARE(rowList(model, memos.oggetto), QStringLiteral("a,c,*d"));
 }
 
@@ -291,22 +279,12 @@ void tst_GridViewModel::movedRowWasCountedTwiceWhileAnnouncedRemoved()
         configure(model, view);
     }
     memos.table.setCurrentPosition(0); // the memo "b" at 10:00
-    QStringList log;
-    auto count = [&] { return QStringLiteral(" (%1 rows)").arg(model.rowCount()); };
-    connect(&model, &GridViewModel::rowsInserted, this, [&](int first, int n) {
-        log << QStringLiteral("ins %1+%2").arg(first).arg(n) + count();
-    });
-    connect(&model, &GridViewModel::rowsRemoved, this, [&](int first, int n) {
-        log << QStringLiteral("rem %1+%2").arg(first).arg(n) + count();
-    });
-    connect(&model, &GridViewModel::rowMoved, this, [&](int from, int to) {
-        log << QStringLiteral("mov %1>%2").arg(from).arg(to) + count();
-    });
+    testing::GridSignalLog log(model, testing::GridSignalLog::RowCounts);
     if (change == u"date")
         memos.moveCurrent(GridMemos::at(13));
     else
         memos.editCurrent(memos.oggetto, "d");
-    QCOMPARE(log.join(QLatin1Char('|')), heard);
+    QCOMPARE(log.text(), heard);
 }
 
 void tst_GridViewModel::focusFollowsTableBothWays_data()

@@ -3,6 +3,7 @@
 // rows, and the grouped list kept in step with the table.
 
 #include "GridModelChecker.h"
+#include "GridSignalLog.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/model/RowCopy.h"
@@ -21,16 +22,9 @@ constexpr int kDataOra = 1, kOggetto = 3, kNote = 4;
 // The memo columns with the grouping switches the main window sets: only the subject groups.
 GridColumnSet groupingColumns()
 {
-    GridColumnSet set = testing::memoColumns();
-    GridColumnSet out;
-    for (int b = 0; b < set.bandCount(); ++b)
-        out.addBand(set.band(b));
-    for (int c = 0; c < set.columnCount(); ++c) {
-        GridColumn column = set.column(c);
+    return testing::memoColumns([](int c, GridColumn &column) {
         column.options.grouping = c == kOggetto || c == 0 || c == 2;
-        out.addColumn(column);
-    }
-    return out;
+    });
 }
 
 struct Grouped
@@ -250,18 +244,14 @@ void tst_Grouping::expandAndCollapse()
     g.start();
     g.model.setFocusedRow(2); // the group row of b
     QCOMPARE(g.rows(), QStringLiteral("[a]|_|*[b]|_"));
-    QStringList log;
-    connect(&g.model, &GridViewModel::rowsInserted, this,
-            [&log](int f, int n) { log << QStringLiteral("ins %1+%2").arg(f).arg(n); });
-    connect(&g.model, &GridViewModel::rowsRemoved, this,
-            [&log](int f, int n) { log << QStringLiteral("rem %1+%2").arg(f).arg(n); });
+    testing::GridSignalLog log(g.model);
     g.model.expandGroup(0);
     QCOMPARE(g.rows(), QStringLiteral("[a]+|a1|a3|_|*[b]|_"));
     g.model.expandGroup(0); // expanded already: nothing happens
     g.model.expandGroup(1); // not a group row
     g.model.collapseGroup(0);
     QCOMPARE(g.rows(), QStringLiteral("[a]|_|*[b]|_"));
-    QCOMPARE(log.join(QLatin1Char('|')), QStringLiteral("ins 1+2|rem 1+2"));
+    QCOMPARE(log.text(), QStringLiteral("ins 1+2|rem 1+2"));
 
     // With footers only under expanded groups, expanding adds the footer too.
     GridViewOptions options = g.model.options();

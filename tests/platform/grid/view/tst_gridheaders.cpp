@@ -33,16 +33,8 @@ struct Screen
     {
         for (int i = 0; i < 30; ++i)
             memos.add(GridMemos::at(8).addMSecs(qint64(i) * 60'000), "m");
-        GridColumnSet set = testing::memoColumns();
-        GridColumnSet columns;
-        for (int b = 0; b < set.bandCount(); ++b)
-            columns.addBand(set.band(b));
-        for (int c = 0; c < set.columnCount(); ++c) {
-            GridColumn column = set.column(c);
-            column.options.filtering = c == kOggetto;
-            columns.addColumn(column);
-        }
-        model.setColumns(columns);
+        model.setColumns(testing::memoColumns(
+            [](int c, GridColumn &column) { column.options.filtering = c == kOggetto; }));
         GridViewOptions options;
         options.columnAutoWidth = autoWidth;
         model.setOptions(options);
@@ -303,7 +295,8 @@ void tst_GridHeaders::groupedSubjectHadNoFilterButton()
     QCOMPARE(spy.at(0).at(0).toInt(), kOggetto);
     // The drop-down's button does not reverse the groups; the rest of the button still does.
     QCOMPARE(s.model.groupOrder(), Qt::AscendingOrder);
-    QTest::mouseClick(s.viewport(), Qt::LeftButton, {}, s.grid.groupButtonRect().topLeft() + QPoint(4, 4));
+    QTest::mouseClick(s.viewport(), Qt::LeftButton, {},
+                      s.grid.groupButtonRect().topLeft() + QPoint(4, 4));
     QCOMPARE(s.model.groupOrder(), Qt::DescendingOrder);
     QCOMPARE(spy.count(), 1);
     // The filter marks the button as it marks a header.
@@ -331,8 +324,8 @@ void tst_GridHeaders::headersByKeyboard()
     QCOMPARE(s.model.sortKeys(), (std::vector<SortKey>{{kOggetto, Qt::AscendingOrder}}));
     key(Qt::Key_Right);
     key(Qt::Key_Space, Qt::ShiftModifier);
-    QCOMPARE(s.model.sortKeys(), (std::vector<SortKey>{{kOggetto, Qt::AscendingOrder},
-                                                        {kNote, Qt::AscendingOrder}}));
+    QCOMPARE(s.model.sortKeys(),
+             (std::vector<SortKey>{{kOggetto, Qt::AscendingOrder}, {kNote, Qt::AscendingOrder}}));
     key(Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(s.model.sortKeys(), (std::vector<SortKey>{{kOggetto, Qt::AscendingOrder}}));
     key(Qt::Key_Right); // the last header stays

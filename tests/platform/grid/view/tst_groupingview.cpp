@@ -33,17 +33,10 @@ struct Screen
         memos.add(2, "a", "a2");
         memos.add(3, "b", "b3");
         memos.add(4, "B", "B4");
-        GridColumnSet set = testing::memoColumns();
-        GridColumnSet columns;
-        for (int b = 0; b < set.bandCount(); ++b)
-            columns.addBand(set.band(b));
-        for (int c = 0; c < set.columnCount(); ++c) {
-            GridColumn column = set.column(c);
+        model.setColumns(testing::memoColumns([](int c, GridColumn &column) {
             column.options.grouping = c == kOggetto;
             column.options.filtering = c == kOggetto;
-            columns.addColumn(column);
-        }
-        model.setColumns(columns);
+        }));
         GridViewOptions options;
         options.columnAutoWidth = true;
         options.groupFooters = GroupFooterMode::Always;

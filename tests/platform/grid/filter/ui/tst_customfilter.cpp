@@ -28,26 +28,12 @@ using pensilio::testing::child;
 using pensilio::testing::GridMemos;
 using pensilio::testing::RecordingMessageBoxes;
 using pensilio::testing::rowList;
+using pensilio::testing::subjectFilterColumns;
 
 Q_DECLARE_METATYPE(pensilio::grid::FilterNode)
 
 namespace {
 constexpr int kSubject = 1;
-
-GridColumnSet subjectFilterColumns()
-{
-    GridColumnSet set;
-    set.addBand({});
-    int col = 0;
-    for (const char *field : {"DataOra", "Oggetto", "Note"}) {
-        GridColumn c;
-        c.fieldName = QString::fromLatin1(field);
-        c.colIndex = col++;
-        c.options.filtering = c.fieldName == u"Oggetto";
-        set.addColumn(c);
-    }
-    return set;
-}
 
 FilterValue t(const char *bytes)
 {

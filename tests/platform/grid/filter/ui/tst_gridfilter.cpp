@@ -25,23 +25,9 @@ using namespace pensilio::grid;
 using pensilio::testing::child;
 using pensilio::testing::GridMemos;
 using pensilio::testing::rowList;
+using pensilio::testing::subjectFilterColumns;
 
 namespace {
-// The memo grid's columns with filtering allowed on the subject alone, as the main window has it.
-GridColumnSet subjectFilterColumns()
-{
-    GridColumnSet set;
-    set.addBand({});
-    int col = 0;
-    for (const char *field : {"DataOra", "Oggetto", "Note"}) {
-        GridColumn c;
-        c.fieldName = QString::fromLatin1(field);
-        c.colIndex = col++;
-        c.options.filtering = c.fieldName == u"Oggetto";
-        set.addColumn(c);
-    }
-    return set;
-}
 constexpr int kDataOra = 0, kSubject = 1, kNote = 2;
 
 QListView *list(const FilterDropDown &dropDown)

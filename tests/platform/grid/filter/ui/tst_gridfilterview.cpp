@@ -30,16 +30,8 @@ namespace {
 // The memo grid's columns with filtering switched off everywhere but on the subject.
 GridColumnSet subjectOnly()
 {
-    const GridColumnSet all = memoColumns();
-    GridColumnSet set;
-    for (int b = 0; b < all.bandCount(); ++b)
-        set.addBand(all.band(b));
-    for (int c = 0; c < all.columnCount(); ++c) {
-        GridColumn column = all.column(c);
-        column.options.filtering = column.fieldName == u"Oggetto";
-        set.addColumn(column);
-    }
-    return set;
+    return memoColumns(
+        [](int, GridColumn &column) { column.options.filtering = column.fieldName == u"Oggetto"; });
 }
 
 struct Screen
