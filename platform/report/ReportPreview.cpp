@@ -35,10 +35,6 @@ ReportTemplate ReportPreview::orientedReport() const
 
 void ReportPreview::exec()
 {
-    const ReportTemplate report = orientedReport();
-    m_store.clear();
-    m_store.setTitle(report.title);
-    m_store.setPaperSize(report.paper);
     m_window = std::make_unique<PreviewWindow>(m_store, m_services.boxes, m_services.dialogs,
                                                m_services.boxTitle);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -73,11 +69,9 @@ bool ReportPreview::runReport()
 {
     const ReportTemplate report = orientedReport();
     PreviewWindow *window = m_window.get();
-    if (m_store.pageCount() > 0 || m_store.paperSize() != report.paper) {
-        m_store.setTitle(report.title);
-        m_store.setPaperSize(report.paper);
-        m_store.clear();
-    }
+    m_store.setTitle(report.title);
+    m_store.setPaperSize(report.paper);
+    m_store.clear();
     window->setState(PreviewWindow::State::Running);
     // The layout's metrics belong to no device, so the printed pages are the preview's.
     const FontMeasurer measurer;
