@@ -24,7 +24,7 @@ Services desktopServices(Clock &clock, MessageBoxes &boxes, DesktopShell &shell)
 TProgram::TProgram(const Services &services)
     : DM1(services), FFMAIN(DM1, services), FMFSCAD(DM1, services, &FFMAIN),
       FFQRSTSCAD(DM1.ScadData, services.boxes), FFINFO(services.shell, &FFMAIN),
-      Reminders(DM1, FFMAIN, services)
+      Calendar(DM1, FFMAIN, services), Reminders(DM1, FFMAIN, services)
 {
     // The export's base look takes the desktop's colours as they are at start-up.
     htmlSystemColors();
@@ -34,6 +34,7 @@ TProgram::TProgram(const Services &services)
     FFMAIN.setRaisePreview([this] { return FFQRSTSCAD.raisePreview(); });
     FFMAIN.setPrintHtml(
         [this, shell] { StampaHTMLselezione1Click(DM1.ScadData, *FFMAIN.cxGrid1, *shell); });
+    Calendar.setRaisePreview([this] { return FFQRSTSCAD.raisePreview(); });
     FFMAIN.setHelp([this, shell] { BBHelpClick(*shell, FFINFO); });
     FFMAIN.setInfo([this, shell] { BBInformaClick(*shell, FFINFO); });
 }

@@ -8,6 +8,7 @@
 #include "output/UFQRSTSCAD.h"
 #include "store/UDM1.h"
 #include "ui/editor/UFMFSCAD.h"
+#include "ui/main/MemoCalendarMenu.h"
 #include "ui/main/MemoReminders.h"
 #include "ui/main/UFFMAIN.h"
 
@@ -30,6 +31,8 @@ public:
     TFMFSCAD FMFSCAD;
     TFFQRSTSCAD FFQRSTSCAD;
     TFFINFO FFINFO;
+    // The print menu's calendar items.
+    MemoCalendarMenu Calendar;
     // Desktop notifications when memos fall due; gone before the windows they bring forward.
     MemoReminders Reminders;
 };

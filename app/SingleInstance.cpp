@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
+#include "store/DataFileName.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,7 +16,7 @@ namespace pensilio {
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent), m_name(serverNameFor(folder)),
-      m_lock(folder + QStringLiteral("Memodata.dat.lock"))
+      m_lock(folder + kDataFileName + QStringLiteral(".lock"))
 {
     // A copy that holds the lock for hours is still the running copy: only a lock whose process
     // is gone counts as stale.
@@ -49,9 +51,8 @@ bool SingleInstance::acquire()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromServer();
-            if (m_onRaise)
-                m_onRaise();
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
+            serve(socket);
         }
     });
     return true;
@@ -73,6 +74,59 @@ bool SingleInstance::handOver()
         QThread::msleep(100);
     }
     return false;
+}
+
+// --- Commands handed over by the command line -------------------------------------------
+
+namespace {
+constexpr qsizetype kMaxRequestLine = 64 * 1024;
+}
+
+void SingleInstance::serve(QLocalSocket *socket)
+{
+    if (!socket->canReadLine()) {
+        // A line that never ends is no request of ours.
+        if (socket->bytesAvailable() > kMaxRequestLine)
+            socket->abort();
+        return;
+    }
+    // One request per connection: whatever follows its line is not looked at.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    const QByteArray line = socket->readLine(kMaxRequestLine).trimmed();
+    if (line.startsWith("command ") && m_onCommand) {
+        const QByteArray answer = m_onCommand(QByteArray::fromBase64(line.mid(8)));
+        socket->write("answer " + answer.toBase64() + '\n');
+        socket->flush();
+        socket->disconnectFromServer();
+        return;
+    }
+    socket->disconnectFromServer();
+    if (line == "raise" && m_onRaise)
+        m_onRaise();
+}
+
+std::optional<QByteArray> SingleInstance::handOverCommand(const QByteArray &request,
+                                                          int answerTimeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    if (!socket.waitForConnected(1000))
+        return std::nullopt;
+    socket.write("command " + request.toBase64() + '\n');
+    if (!socket.waitForBytesWritten(1000))
+        return std::nullopt;
+    const QDeadlineTimer deadline(answerTimeoutMs);
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState)
+            break;
+        socket.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+    }
+    if (!socket.canReadLine())
+        return std::nullopt;
+    const QByteArray line = socket.readLine().trimmed();
+    if (!line.startsWith("answer "))
+        return std::nullopt;
+    return QByteArray::fromBase64(line.mid(7));
 }
 
 } // namespace pensilio

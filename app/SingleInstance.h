@@ -10,8 +10,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace pensilio {
 
@@ -34,11 +36,25 @@ public:
 
     static QString serverNameFor(const QString &folder);
 
+    // Commands handed over by later starts of the command line: a request's bytes in, the
+    // answer's bytes out. A later start says "raise" or "command" on its first line, so the
+    // running copy tells the two apart.
+    void setCommandHandler(std::function<QByteArray(const QByteArray &)> handler)
+    {
+        m_onCommand = std::move(handler);
+    }
+    // From a later start: hands a command to the running copy and waits for its answer; none
+    // when no copy answered (none listens, or the one holding the lock is not a window's).
+    std::optional<QByteArray> handOverCommand(const QByteArray &request, int answerTimeoutMs);
+
 private:
+    void serve(QLocalSocket *socket);
+
     QString m_name;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
     std::function<void()> m_onRaise;
+    std::function<QByteArray(const QByteArray &)> m_onCommand;
 };
 
 } // namespace pensilio

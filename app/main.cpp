@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLine.h"
 #include "app/EndOnClose.h"
 #include "app/PensilioApplication.h"
 #include "app/Program.h"
@@ -12,6 +13,9 @@
 int main(int argc, char **argv)
 {
     using namespace pensilio;
+    // Commands for scripts need no display and open no window.
+    if (isCommandLine(argc, argv))
+        return runCommandLine(argc, argv);
     // The grid's texts are in place before the application object and every window exist.
     UCXTRANSLATE::initialize();
     PensilioApplication app(argc, argv);
@@ -45,6 +49,9 @@ int main(int argc, char **argv)
         TProgram program(services);
         termination.setHandler([&program] { program.end(); });
         instance.setRaiseHandler([&program] { bringToFront(program.FFMAIN); });
+        instance.setCommandHandler([&program, &services](const QByteArray &request) {
+            return answerProgramCommand(program, services, request);
+        });
         // An end asked for during start-up (while an error box was open) skips the loop.
         if (!termination.requested()) {
             EndOnClose endOnClose(program.FFMAIN, [&program] { program.end(); });
@@ -52,6 +59,7 @@ int main(int argc, char **argv)
             result = QApplication::exec();
         }
         instance.setRaiseHandler({});
+        instance.setCommandHandler({});
     }
     return result;
 }

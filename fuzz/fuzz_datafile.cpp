@@ -40,10 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     defineMemoTable(again, &clock);
     memdata::TextFileReport readBack;
     again.loadTextFile(name, &readBack);
-    // Bytes that happen to form UTF-8 (a subject that reads "\u00c3\u00a8", say) are taken for
-    // UTF-8 when read back; anything else the table wrote must read back whole and unchanged.
-    if (readBack.encoding == memdata::TextFileReport::Encoding::Utf8)
-        return 0;
+    // Whatever the table wrote reads back whole and unchanged, bytes that happen to form UTF-8
+    // included.
     if (!readBack.whole() || again.textFileContent() != first)
         std::abort();
     return 0;

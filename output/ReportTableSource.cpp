@@ -2,7 +2,6 @@
 #include "output/ReportTableSource.h"
 
 #include "output/ReportDateText.h"
-#include "platform/memdata/Table.h"
 
 #include <algorithm>
 
@@ -24,7 +23,10 @@ ReportTableSource::~ReportTableSource() = default;
 
 void ReportTableSource::first()
 {
-    m_table.first();
+    m_rows = m_table.order();
+    m_generation = m_table.generation();
+    m_position = 0;
+    follow();
     touchSlots(0, kSlotsAhead + kBatch);
     for (int i = 0; i < kBytesAhead; ++i)
         fetchBytes(i);
@@ -32,20 +34,46 @@ void ReportTableSource::first()
 
 void ReportTableSource::next()
 {
-    m_table.next();
-    const int current = m_table.currentPosition();
-    if (current < 0 || m_table.eof())
+    if (eof())
         return;
-    if (current % kBatch == 0)
-        touchSlots(current + kSlotsAhead + kBatch, current + kSlotsAhead + 2 * kBatch);
-    fetchBytes(current + kBytesAhead);
+    ++m_position;
+    passGone();
+    follow();
+    if (m_position % kBatch == 0)
+        touchSlots(m_position + kSlotsAhead + kBatch, m_position + kSlotsAhead + 2 * kBatch);
+    fetchBytes(m_position + kBytesAhead);
+}
+
+bool ReportTableSource::stored(int position) const
+{
+    return m_table.generation() == m_generation &&
+           m_table.positionOf(m_rows[static_cast<size_t>(position)]) >= 0;
+}
+
+void ReportTableSource::passGone() const
+{
+    const int count = static_cast<int>(m_rows.size());
+    while (m_position < count && !stored(m_position))
+        ++m_position;
+}
+
+void ReportTableSource::follow()
+{
+    // A pending insert or edit is the edit dialog's; moving the current record would post it.
+    if (eof() || m_table.state() != memdata::TableState::Browse)
+        return;
+    const int at = m_table.positionOf(m_rows[static_cast<size_t>(m_position)]);
+    if (at != m_table.currentPosition())
+        m_table.setCurrentPosition(at);
 }
 
 void ReportTableSource::touchSlots(int from, int to)
 {
-    to = qMin(to, m_table.recordCount());
+    if (m_table.generation() != m_generation)
+        return;
+    to = qMin(to, recordCount());
     for (int position = from; position < to; ++position) {
-        const memdata::RowId row = m_table.rowAt(position);
+        const memdata::RowId row = m_rows[static_cast<size_t>(position)];
         for (const int field : m_fields) {
             if (m_table.field(field).type == memdata::FieldType::Text)
                 m_touched ^= static_cast<quintptr>(m_table.text(row, field).size);
@@ -57,9 +85,9 @@ void ReportTableSource::touchSlots(int from, int to)
 
 void ReportTableSource::fetchBytes(int position)
 {
-    if (position >= m_table.recordCount())
+    if (position >= recordCount() || m_table.generation() != m_generation)
         return;
-    const memdata::RowId row = m_table.rowAt(position);
+    const memdata::RowId row = m_rows[static_cast<size_t>(position)];
     for (const int field : m_fields) {
         if (m_table.field(field).type != memdata::FieldType::Text)
             continue;
@@ -71,12 +99,14 @@ void ReportTableSource::fetchBytes(int position)
 
 bool ReportTableSource::eof() const
 {
-    return m_table.eof();
+    // Asked again after events have passed: a memo deleted meanwhile is not printed.
+    passGone();
+    return m_position >= static_cast<int>(m_rows.size());
 }
 
 int ReportTableSource::recordCount() const
 {
-    return m_table.recordCount();
+    return static_cast<int>(m_rows.size());
 }
 
 int ReportTableSource::fieldIndex(const QString &name) const
@@ -90,13 +120,11 @@ int ReportTableSource::fieldIndex(const QString &name) const
 std::optional<QByteArrayView> ReportTableSource::fieldText(int field, QByteArray &buffer) const
 {
     using memdata::FieldType;
+    if (eof())
+        return std::nullopt;
     try {
-        const memdata::RowId row = m_table.currentRow();
-        // A stored row is read in place; anything else (a pending row) through its copy.
-        if (row == memdata::kNoRow || m_table.state() != memdata::TableState::Browse) {
-            buffer = m_table.fieldText(field);
-            return QByteArrayView(buffer);
-        }
+        // The stored values, also of a memo being edited: the report lists confirmed memos.
+        const memdata::RowId row = m_rows[static_cast<size_t>(m_position)];
         switch (m_table.field(field).type) {
         case FieldType::Text:
             return m_table.text(row, field).view();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/UDM1.h"
 
-#include "store/KeptFiles.h"
+#include "store/DataFileName.h"
 #include "store/MemoFields.h"
-#include "store/MemoJournal.h"
+#include "store/recovery/DataFileRecovery.h"
+#include "store/recovery/KeptFiles.h"
+#include "store/recovery/MemoJournal.h"
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
@@ -18,9 +20,40 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace pensilio {
 
 QString ProgramFolder = QStringLiteral("c:\\");
+
+namespace {
+
+// A copy kept at an earlier start that still holds the file's very bytes: a file that has not
+// changed since is not copied once more at every start.
+QString keptCopyOf(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QFileInfoList copies =
+        info.dir().entryInfoList({info.fileName() + QStringLiteral(".illeggibile-*")},
+                                 QDir::Files | QDir::NoSymLinks, QDir::Name);
+    std::optional<QByteArray> bytes;
+    for (const QFileInfo &copy : copies) {
+        if (copy.size() != info.size())
+            continue;
+        if (!bytes) {
+            FileContent file = readRegularFile(fileName);
+            if (!file.ok())
+                return {};
+            bytes = std::move(file.bytes);
+        }
+        FileContent kept = readRegularFile(copy.filePath());
+        if (kept.ok() && kept.bytes == *bytes)
+            return copy.filePath();
+    }
+    return {};
+}
+
+} // namespace
 
 QString programFolderOf(const QString &executablePath)
 {
@@ -45,7 +78,10 @@ TDM1::TDM1(const Services &services) : m_services(services)
     } catch (const Error &error) {
         showError(error);
     }
-    startJournal();
+    // The fields that reading the file may take from the clock or the regional settings.
+    m_recovery = std::make_unique<DataFileRecovery>(
+        dataFileName(), ScadData, std::vector<int>{ScadDataDataOra, ScadDataNumScad}, m_services);
+    m_recovery->start();
 }
 
 TDM1::~TDM1()
@@ -58,6 +94,11 @@ TDM1::~TDM1()
     ScadData.close();
 }
 
+MemoJournal &TDM1::journal() const
+{
+    return m_recovery->journal();
+}
+
 void TDM1::showError(const Error &error) const
 {
     if (m_services.boxes)
@@ -66,7 +107,7 @@ void TDM1::showError(const Error &error) const
 
 QString TDM1::dataFileName() const
 {
-    return ProgramFolder + QStringLiteral("Memodata.dat");
+    return ProgramFolder + kDataFileName;
 }
 
 void TDM1::DataModuleCreate()
@@ -122,6 +163,11 @@ Error TDM1::keepAside(const QString &fileName, QStringList notices)
 
 void TDM1::keepUnreadableFile(const QString &fileName)
 {
+    const QString earlier = keptCopyOf(fileName);
+    if (!earlier.isEmpty()) {
+        m_keptUnreadable = earlier;
+        return;
+    }
     const QString base =
         fileName + QStringLiteral(".illeggibile-") + keptFileStamp(m_services.clock->now());
     const QString target = freshFileName(base, QString());
@@ -160,7 +206,7 @@ void TDM1::DataModuleDestroy()
     QString failure;
     if (m_protectDataFile) {
         failure = QStringLiteral("Il file \"%1\" non è stato sostituito").arg(name);
-    } else if (!keepChangedDataFile(name)) {
+    } else if (!m_recovery->prepareEnd()) {
         failure = QStringLiteral("Il file \"%1\", cambiato da un altro programma durante "
                                  "l'esecuzione, non è stato sostituito perché non è stato "
                                  "possibile conservarne una copia")
@@ -168,7 +214,7 @@ void TDM1::DataModuleDestroy()
     } else {
         try {
             memdata::Table::writeTextFile(name, content);
-            dataFileWritten();
+            m_recovery->endWritten();
             return;
         } catch (const Error &error) {
             failure = error.message();

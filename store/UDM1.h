@@ -11,6 +11,7 @@
 
 namespace pensilio {
 
+class DataFileRecovery;
 class MemoJournal;
 
 // The folder of the executable file, always ending in the folder separator.
@@ -43,8 +44,8 @@ public:
     QString dataFileName() const;
     // Where the file that could not be read at start-up was kept, empty when none was.
     const QString &keptUnreadableFile() const { return m_keptUnreadable; }
-    // The journal of this run's changes (DataModuleJournal.cpp).
-    MemoJournal &journal() const { return *m_journal; }
+    // The journal of this run's changes (store/recovery/).
+    MemoJournal &journal() const;
 
     memdata::Table ScadData{QStringLiteral("ScadData")};
     TDataSource DSScad{&ScadData};
@@ -63,19 +64,13 @@ private:
     Error keepAside(const QString &fileName, QStringList notices);
     QString recoveryFolder() const;
     QString saveToFallback(const QByteArray &content) const;
-    void startJournal();
-    bool keepChangedDataFile(const QString &fileName);
-    void dataFileWritten();
 
     Services m_services;
     QString m_keptUnreadable;
     // Set when a file could not be read and no copy of it could be kept: the end of the run
     // then must not replace it.
     bool m_protectDataFile = false;
-    std::unique_ptr<MemoJournal> m_journal;
-    // Where the data file another program changed during the run was kept before the end
-    // replaced it.
-    QString m_keptChanged;
+    std::unique_ptr<DataFileRecovery> m_recovery;
 };
 
 } // namespace pensilio

@@ -11,8 +11,8 @@
 #include "bench/MemoTable.h"
 #include "platform/core/Clock.h"
 #include "platform/journal/TableChanges.h"
-#include "store/DataFileIdentity.h"
-#include "store/MemoJournal.h"
+#include "store/recovery/DataFileIdentity.h"
+#include "store/recovery/MemoJournal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -148,7 +148,7 @@ int main(int argc, char **argv)
         MemoJournal j(file, {next.fields.date, next.fields.key});
         QElapsedTimer t;
         t.start();
-        recovered = j.start(next.table, stamp).recovered;
+        recovered = j.start(next.table, stamp).applied;
         replayMs = msSince(t);
     }
     auto quantile = [](std::vector<double> v, double q) {

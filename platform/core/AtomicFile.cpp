@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/ErrorText.h"
 #include "platform/core/RegularFile.h"
 
 #include <QDir>
@@ -16,11 +17,6 @@
 namespace pensilio {
 
 namespace {
-
-QString describe(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QByteArray folderOf(const QByteArray &path)
 {
@@ -81,7 +77,7 @@ void AtomicFileWriter::discard()
 bool AtomicFileWriter::fail(AtomicWriteResult::Failure kind, int error)
 {
     discard();
-    m_result = {kind, describe(error)};
+    m_result = {kind, systemErrorText(error)};
     return false;
 }
 
@@ -114,13 +110,13 @@ bool AtomicFileWriter::commit()
     m_fd = -1;
     if (err != 0) {
         ::unlink(m_temp.constData());
-        m_result = {F::Write, describe(err)};
+        m_result = {F::Write, systemErrorText(err)};
         return false;
     }
     if (::rename(m_temp.constData(), m_target.constData()) != 0) {
         err = errno;
         ::unlink(m_temp.constData());
-        m_result = {F::Create, describe(err)};
+        m_result = {F::Create, systemErrorText(err)};
         return false;
     }
     // The rename itself is made durable by flushing the folder.
@@ -155,7 +151,8 @@ int removeAtomicWriteLeftovers(const QString &path)
         const bool random = std::all_of(tail.begin(), tail.end(), [](QChar c) {
             return c.isDigit() || (c.unicode() < 128 && c.isLetter());
         });
-        if (random && leftover.isFile() && !leftover.isSymLink() && QFile::remove(leftover.filePath()))
+        if (random && leftover.isFile() && !leftover.isSymLink() &&
+            QFile::remove(leftover.filePath()))
             ++removed;
     }
     return removed;

@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace pensilio {
 
 QString applicationTitleFromPath(const QString &executablePath)
@@ -24,6 +26,11 @@ QString errorBoxText(const QString &message, const QString &note)
     if (!note.isEmpty())
         text += QLatin1Char('\n') + note;
     return text;
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace pensilio

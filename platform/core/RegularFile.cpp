@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/RegularFile.h"
 
+#include "platform/core/ErrorText.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -14,11 +16,6 @@
 namespace pensilio {
 
 namespace {
-
-QString describe(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 FileKind kindOf(mode_t mode)
 {
@@ -39,7 +36,7 @@ QString notRegular(FileKind kind)
 {
     switch (kind) {
     case FileKind::Folder:
-        return describe(EISDIR);
+        return systemErrorText(EISDIR);
     case FileKind::Fifo:
         return QStringLiteral("Not a regular file but a named pipe");
     case FileKind::Device:
@@ -71,13 +68,13 @@ QString FileCheck::cause() const
 {
     switch (kind) {
     case FileKind::Missing:
-        return describe(ENOENT);
+        return systemErrorText(ENOENT);
     case FileKind::Regular:
         return QString();
     case FileKind::BrokenLink:
         return QStringLiteral("Link to \"%1\", which does not exist").arg(target);
     case FileKind::Unreachable:
-        return describe(error);
+        return systemErrorText(error);
     default:
         return notRegular(kind);
     }
@@ -124,14 +121,14 @@ FileContent readRegularFile(const QString &path)
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.failure = describe(errno);
+        result.failure = systemErrorText(errno);
         return result;
     }
     struct stat st
     {
     };
     if (::fstat(fd, &st) != 0) {
-        result.failure = describe(closeKeepingErrno(fd));
+        result.failure = systemErrorText(closeKeepingErrno(fd));
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -152,7 +149,7 @@ FileContent readRegularFile(const QString &path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            result.failure = describe(closeKeepingErrno(fd));
+            result.failure = systemErrorText(closeKeepingErrno(fd));
             return result;
         }
         if (n == 0)

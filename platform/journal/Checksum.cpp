@@ -1,26 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/journal/Checksum.h"
 
-#include <array>
 #include <cstring>
 
 namespace pensilio::journal {
 
 namespace {
-
-constexpr std::array<quint32, 256> makeCrcTable()
-{
-    std::array<quint32, 256> table{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-constexpr std::array<quint32, 256> kCrcTable = makeCrcTable();
 
 constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
 
@@ -33,15 +18,6 @@ quint64 mix(quint64 h)
 }
 
 } // namespace
-
-quint32 crc32(const char *data, qsizetype size, quint32 crc)
-{
-    crc = ~crc;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    for (qsizetype i = 0; i < size; ++i)
-        crc = kCrcTable[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
 
 quint64 contentHash(const char *data, qsizetype size)
 {

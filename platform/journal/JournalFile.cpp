@@ -2,7 +2,9 @@
 #include "platform/journal/JournalFile.h"
 
 #include "platform/core/AtomicFile.h"
-#include "platform/journal/Checksum.h"
+#include "platform/core/Crc32.h"
+#include "platform/core/ErrorText.h"
+#include "platform/core/LittleEndian.h"
 
 #include <QFile>
 
@@ -16,19 +18,6 @@ namespace pensilio::journal {
 namespace {
 
 constexpr qsizetype kPrefix = 8 + 4 + 4 + 4; // magic, version, header length, header CRC
-
-void putU32(QByteArray &out, quint32 value)
-{
-    const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
-                           static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-    out.append(bytes, 4);
-}
-
-quint32 getU32(const char *p)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(p);
-    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-}
 
 bool allZero(const char *p, qsizetype size)
 {
@@ -45,8 +34,8 @@ QByteArray recordBytes(const QByteArray &payload)
 {
     QByteArray out;
     out.reserve(payload.size() + 8);
-    putU32(out, static_cast<quint32>(payload.size()));
-    putU32(out, crc32(payload.constData(), payload.size()));
+    le::putU32(out, static_cast<quint32>(payload.size()));
+    le::putU32(out, crc32(payload));
     out.append(payload);
     return out;
 }
@@ -54,9 +43,9 @@ QByteArray recordBytes(const QByteArray &payload)
 QByteArray journalBytes(const QByteArray &header, const std::vector<QByteArray> &records)
 {
     QByteArray out(kMagic, sizeof kMagic);
-    putU32(out, kVersion);
-    putU32(out, static_cast<quint32>(header.size()));
-    putU32(out, crc32(header.constData(), header.size()));
+    le::putU32(out, kVersion);
+    le::putU32(out, static_cast<quint32>(header.size()));
+    le::putU32(out, crc32(header));
     out.append(header);
     for (const QByteArray &r : records)
         out.append(recordBytes(r));
@@ -76,14 +65,14 @@ JournalContent readJournal(const QByteArray &bytes)
         c.status = S::DamagedHeader;
         return c;
     }
-    c.version = getU32(data + 8);
+    c.version = le::getU32(data + 8);
     if (c.version != kVersion) {
         c.status = S::UnknownVersion;
         return c;
     }
-    const quint32 headerSize = getU32(data + 12);
+    const quint32 headerSize = le::getU32(data + 12);
     if (headerSize > kMaxRecordSize || qsizetype(headerSize) > size - kPrefix ||
-        crc32(data + kPrefix, headerSize) != getU32(data + 16)) {
+        crc32(QByteArrayView(data + kPrefix, headerSize)) != le::getU32(data + 16)) {
         c.status = S::DamagedHeader;
         return c;
     }
@@ -96,9 +85,9 @@ JournalContent readJournal(const QByteArray &bytes)
         bool sound = rest >= 8;
         quint32 length = 0;
         if (sound) {
-            length = getU32(data + pos);
+            length = le::getU32(data + pos);
             sound = length > 0 && length <= kMaxRecordSize && qsizetype(length) <= rest - 8 &&
-                    crc32(data + pos + 8, length) == getU32(data + pos + 4);
+                    crc32(QByteArrayView(data + pos + 8, length)) == le::getU32(data + pos + 4);
         }
         if (!sound) {
             // A record that runs to the end of the file, or is followed by nothing but zeros
@@ -125,7 +114,7 @@ JournalWriter::~JournalWriter()
 
 bool JournalWriter::fail(int error)
 {
-    m_error = QString::fromLocal8Bit(std::strerror(error));
+    m_error = systemErrorText(error);
     if (m_fd >= 0) {
         // What a failed append left behind would read as damage; cut it off if the disk lets us.
         if (::ftruncate(m_fd, m_length) == 0)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/journal/TableChanges.h"
 
+#include "platform/core/LittleEndian.h"
 #include "platform/journal/Checksum.h"
 
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -25,19 +25,6 @@ enum Tag : quint8
     kDelete = 3
 };
 
-void putU32(QByteArray &out, quint32 v)
-{
-    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    out.append(b, 4);
-}
-
-void putI64(QByteArray &out, qint64 value)
-{
-    const auto v = static_cast<quint64>(value);
-    putU32(out, static_cast<quint32>(v));
-    putU32(out, static_cast<quint32>(v >> 32));
-}
-
 struct Value
 {
     bool null = true;
@@ -54,9 +41,9 @@ void putValue(QByteArray &out, FieldType type, bool null, qint64 date, std::stri
     if (null)
         return;
     if (type == FieldType::DateTime) {
-        putI64(out, date);
+        le::putI64(out, date);
     } else {
-        putU32(out, static_cast<quint32>(text.size()));
+        le::putU32(out, static_cast<quint32>(text.size()));
         out.append(text.data(), static_cast<qsizetype>(text.size()));
     }
 }
@@ -86,33 +73,10 @@ void putPending(QByteArray &out, const Table &table)
     }
 }
 
-class Reader
+class Reader : public le::Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : m_p(bytes.constData()), m_end(m_p + bytes.size()) {}
-    bool atEnd() const { return m_p == m_end; }
-    std::optional<quint32> u32()
-    {
-        if (m_end - m_p < 4)
-            return std::nullopt;
-        const auto *b = reinterpret_cast<const unsigned char *>(m_p);
-        m_p += 4;
-        return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-    }
-    std::optional<quint8> u8()
-    {
-        if (m_p == m_end)
-            return std::nullopt;
-        return static_cast<quint8>(*m_p++);
-    }
-    std::optional<QByteArray> bytes(quint32 size)
-    {
-        if (static_cast<quint64>(m_end - m_p) < size)
-            return std::nullopt;
-        QByteArray out(m_p, size);
-        m_p += size;
-        return out;
-    }
+    using le::Reader::Reader;
     std::optional<Values> values(const Table &table)
     {
         Values out(static_cast<size_t>(table.fieldCount()));
@@ -128,11 +92,10 @@ public:
             if (v.null)
                 continue;
             if (def.type == FieldType::DateTime) {
-                const auto lo = u32();
-                const auto hi = u32();
-                if (!lo || !hi)
+                const auto date = i64();
+                if (!date)
                     return std::nullopt;
-                v.date = static_cast<qint64>(quint64(*lo) | quint64(*hi) << 32);
+                v.date = *date;
                 // Years 1 to 9999, the range every date of the program lies in.
                 if (v.date < 0 || v.date >= kEndOfYear9999)
                     return std::nullopt;
@@ -140,18 +103,14 @@ public:
                 const auto size = u32();
                 if (!size || (def.size > 0 && *size > quint32(def.size)))
                     return std::nullopt;
-                auto text = bytes(*size);
+                const auto text = bytes(*size);
                 if (!text || text->contains('\0'))
                     return std::nullopt;
-                v.text = std::move(*text);
+                v.text = text->toByteArray();
             }
         }
         return out;
     }
-
-private:
-    const char *m_p;
-    const char *m_end;
 };
 
 Values storedValues(const Table &table, RowId row)
@@ -197,8 +156,8 @@ QByteArray encodeRowChange(const Table &table, const RowChange &change)
                        : change.kind == RowChange::Kind::Change ? kChange
                                                                 : kDelete;
     out.append(char(tag));
-    putU32(out, static_cast<quint32>(table.recordCount()));
-    putU32(out, static_cast<quint32>(change.position));
+    le::putU32(out, static_cast<quint32>(table.recordCount()));
+    le::putU32(out, static_cast<quint32>(change.position));
     if (change.kind != RowChange::Kind::Insert)
         putStored(out, table, table.rowAt(change.position));
     if (change.kind != RowChange::Kind::Delete)

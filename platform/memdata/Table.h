@@ -113,6 +113,8 @@ public:
     int addField(FieldDef field);
     void setSortField(int field);  // a DateTime field: rows ascend by it
     void setIndexField(int field); // a Text field: rows can be found by its value
+    // Reading a text file takes the hook's defaults once per load, for every line that leaves a
+    // field empty: what the hook sets must not depend on the row.
     void setAfterInsert(std::function<void(Table &)> hook);
     // Reading a text file stores its rows without telling the hook.
     void setChangeHook(std::function<void(const Table &, const RowChange &)> hook);
@@ -180,6 +182,8 @@ public:
     bool findKey(const QByteArray &value); // exact match on the index field
 
     std::optional<Bookmark> bookmark() const;
+    // Changes whenever the table is opened or closed, which makes every RowId of before void.
+    quint64 generation() const { return m_generation; }
     void gotoBookmark(const std::optional<Bookmark> &bookmark);
 
     void addObserver(TableObserver *observer);
@@ -217,6 +221,9 @@ public:
     static constexpr char kCarriageReturnStandIn = '\x1D';
 
 private:
+    // One load of a text file, step by step (TableTextFile.cpp).
+    class TextLoader;
+
     struct PendingValue
     {
         bool null = true;

@@ -187,6 +187,242 @@ void Table::writeTextFile(const QString &fileName, const QByteArray &content)
         throw Error(QStringLiteral("Stream write error"));
 }
 
+// One load: the header binds the file's columns to fields, then each further line becomes a row.
+// The rows refer to their texts inside the file's buffer, which the table keeps.
+class Table::TextLoader
+{
+public:
+    TextLoader(Table &table, const char *data, qsizetype size, TextFileReport &told)
+        : m_table(table), m_told(told), m_p(data), m_end(data + size),
+          m_reader(table.m_settings, table.m_clock ? table.m_clock->now().parts().year : 2000)
+    {
+        for (int f = 0; f < table.fieldCount(); ++f) {
+            if (!table.m_fields[static_cast<size_t>(f)].computed())
+                m_stored.push_back(f);
+        }
+        const size_t fields = table.m_fields.size();
+        m_dates.resize(fields);
+        m_texts.resize(fields);
+        m_given.resize(fields);
+        m_repeated.resize(fields);
+    }
+
+    void run()
+    {
+        bindHeader();
+        try {
+            while (m_p < m_end)
+                readLine();
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
+    }
+
+private:
+    const FieldDef &field(int f) const { return m_table.m_fields[static_cast<size_t>(f)]; }
+
+    void bindHeader()
+    {
+        const char *const stop = lineEnd(m_p, m_end);
+        splitPieces(m_p, stop, [&](int, Piece piece) {
+            m_columnNames << cp1252::toUnicode(piece.data, piece.size);
+            const int f = m_table.findField(m_columnNames.back());
+            m_binding.push_back(f >= 0 && !field(f).computed() ? f : -1);
+        });
+        if (firstLineIsRow(stop)) {
+            m_binding = m_stored;
+            m_columnNames.clear();
+            for (int f : m_stored)
+                m_columnNames << field(f).name;
+            m_told.headerMissing = true;
+            m_told.standardColumns = m_columnNames;
+            m_line = 0;
+        } else {
+            m_p = nextLine(stop, m_end);
+            m_line = 1;
+        }
+        m_dropped.assign(m_binding.size(), 0);
+    }
+
+    // A first line that names no field but reads as a row is a row of a file that lost its
+    // header: read in the field order the table writes, it keeps its values.
+    bool firstLineIsRow(const char *stop) const
+    {
+        if (std::any_of(m_binding.begin(), m_binding.end(), [](int f) { return f >= 0; }))
+            return false;
+        const int storedFields = static_cast<int>(m_stored.size());
+        int k = 0, valued = 0;
+        bool row = true;
+        splitPieces(m_p, stop, [&](int, Piece piece) {
+            if (k >= storedFields) {
+                row = false;
+                return;
+            }
+            const FieldDef &def = field(m_stored[static_cast<size_t>(k++)]);
+            WallDateTime ignored;
+            if (piece.size > 0 && def.type == FieldType::DateTime &&
+                !m_reader.read(piece.data, piece.size, ignored))
+                row = false;
+            valued += piece.size > 0 ? 1 : 0;
+        });
+        return row && valued > 0;
+    }
+
+    void readLine()
+    {
+        ++m_line;
+        const char *const stop = lineEnd(m_p, m_end);
+        std::fill(m_given.begin(), m_given.end(), 0);
+        m_givenCount = 0;
+        splitPieces(m_p, stop, [&](int k, Piece piece) { takePiece(k, piece); });
+        storeRow();
+        m_p = nextLine(stop, m_end);
+    }
+
+    void takePiece(int k, Piece piece)
+    {
+        if (k >= static_cast<int>(m_binding.size()))
+            throw TextFileLineError(QStringLiteral("List index out of bounds (%1)").arg(k));
+        const int f = m_binding[static_cast<size_t>(k)];
+        if (piece.size == 0)
+            return;
+        if (f < 0) {
+            m_dropped[static_cast<size_t>(k)] = 1;
+            return;
+        }
+        const size_t fi = static_cast<size_t>(f);
+        if (field(f).type == FieldType::DateTime)
+            m_dates[fi] = readDate(piece);
+        else
+            m_texts[fi] = readText(f, piece);
+        if (m_given[fi])
+            m_repeated[fi] = 1;
+        else
+            ++m_givenCount;
+        m_given[fi] = 1;
+    }
+
+    qint64 readDate(Piece piece) const
+    {
+        WallDateTime value;
+        if (!m_reader.read(piece.data, piece.size, value))
+            throw TextFileLineError(
+                DateTimeReader::invalidMessage(cp1252::toUnicode(piece.data, piece.size)));
+        return value.raw();
+    }
+
+    TextRef readText(int f, Piece piece)
+    {
+        char *bytes = const_cast<char *>(piece.data);
+        unescapeInPlace(bytes, piece.size);
+        const int limit = field(f).size;
+        qsizetype kept = piece.size;
+        if (limit > 0 && kept > limit) {
+            kept = limit;
+            if (m_told.cutValues++ == 0) {
+                m_told.firstCutLine = m_line;
+                m_told.firstCutField = field(f).name;
+            }
+        }
+        return TextRef{bytes, static_cast<qint32>(kept)};
+    }
+
+    // A line that fills every field needs no defaults; any other starts from them.
+    void storeRow()
+    {
+        Table &t = m_table;
+        const RowId row = t.newSlot();
+        if (m_givenCount < static_cast<int>(m_stored.size()) && t.m_afterInsert)
+            giveDefaults(row);
+        for (size_t f = 0; f < t.m_fields.size(); ++f) {
+            if (!m_given[f])
+                continue;
+            if (t.m_fields[f].type == FieldType::DateTime)
+                t.m_columns[f].dates[static_cast<size_t>(row)] = m_dates[f];
+            else
+                t.m_columns[f].texts[static_cast<size_t>(row)] = m_texts[f];
+        }
+        t.m_order.push_back(row);
+    }
+
+    // The new-row defaults are taken once per load and shared by every row that needs them: the
+    // hook reads the clock, and reading it per row cost half of a large load in time-zone checks.
+    void giveDefaults(RowId row)
+    {
+        Table &t = m_table;
+        if (!m_haveDefaults) {
+            t.beginPending(TableState::Insert);
+            t.m_afterInsert(t);
+            t.writePendingInto(row);
+            t.endPending();
+            t.m_state = TableState::Browse;
+            m_defaultDates.resize(t.m_fields.size());
+            m_defaultTexts.resize(t.m_fields.size());
+            for (size_t f = 0; f < t.m_fields.size(); ++f) {
+                if (t.m_fields[f].type == FieldType::DateTime)
+                    m_defaultDates[f] = t.m_columns[f].dates[static_cast<size_t>(row)];
+                else if (t.m_fields[f].type == FieldType::Text)
+                    m_defaultTexts[f] = t.m_columns[f].texts[static_cast<size_t>(row)];
+            }
+            m_haveDefaults = true;
+            return;
+        }
+        for (size_t f = 0; f < t.m_fields.size(); ++f) {
+            if (t.m_fields[f].type == FieldType::DateTime)
+                t.m_columns[f].dates[static_cast<size_t>(row)] = m_defaultDates[f];
+            else if (t.m_fields[f].type == FieldType::Text)
+                t.m_columns[f].texts[static_cast<size_t>(row)] = m_defaultTexts[f];
+        }
+    }
+
+    // The full ordering, the first row current, and what the report says of the columns.
+    void finish()
+    {
+        Table &t = m_table;
+        t.sortRows();
+        t.invalidateIndex();
+        t.m_current = t.m_order.empty() ? -1 : 0;
+        t.m_eof = t.m_order.empty();
+        for (size_t k = 0; k < m_dropped.size(); ++k) {
+            if (m_dropped[k])
+                m_told.droppedColumns << m_columnNames[static_cast<qsizetype>(k)];
+        }
+        for (int f : m_stored) {
+            const QString &name = field(f).name;
+            if (m_repeated[static_cast<size_t>(f)])
+                m_told.repeatedFields << name;
+            if (!t.m_order.empty() &&
+                std::find(m_binding.begin(), m_binding.end(), f) == m_binding.end())
+                m_told.missingFields << name;
+        }
+    }
+
+    Table &m_table;
+    TextFileReport &m_told;
+    const char *m_p;
+    const char *const m_end;
+    const DateTimeReader m_reader;
+    std::vector<int> m_stored;  // the fields a file holds, in the table's order
+    std::vector<int> m_binding; // per column: its field, or -1 when it is not read
+    QStringList m_columnNames;
+    int m_line = 0; // of the line being read, the header being line 1
+
+    // The line being read: the values it gives, by field.
+    std::vector<qint64> m_dates;
+    std::vector<TextRef> m_texts;
+    std::vector<char> m_given;
+    int m_givenCount = 0;
+
+    bool m_haveDefaults = false;
+    std::vector<qint64> m_defaultDates; // by field
+    std::vector<TextRef> m_defaultTexts;
+
+    std::vector<char> m_repeated; // by field
+    std::vector<char> m_dropped;  // by column
+};
+
 void Table::loadTextFile(const QString &fileName, TextFileReport *report)
 {
     TextFileReport unasked;
@@ -208,159 +444,9 @@ void Table::loadTextFile(const QString &fileName, TextFileReport *report)
     UpdateGuard guard(*this);
     close();
     open();
-
-    // The rows refer to their texts inside the buffer itself, which the table keeps.
     const qsizetype size = content.size();
-    char *const data = m_arena.adopt(std::move(content));
-    const char *const end = data + size;
-
-    std::vector<int> stored;
-    for (int f = 0; f < fieldCount(); ++f) {
-        if (!m_fields[static_cast<size_t>(f)].computed())
-            stored.push_back(f);
-    }
-    const int storedFields = static_cast<int>(stored.size());
-    const DateTimeReader reader(m_settings, m_clock ? m_clock->now().parts().year : 2000);
-
-    const char *p = data;
-    const char *stop = lineEnd(p, end);
-    std::vector<int> binding;
-    QStringList columnNames;
-    splitPieces(p, stop, [&](int, Piece piece) {
-        columnNames << cp1252::toUnicode(piece.data, piece.size);
-        const int f = findField(columnNames.back());
-        binding.push_back(f >= 0 && !m_fields[static_cast<size_t>(f)].computed() ? f : -1);
-    });
-    // A first line that names no field but reads as a row is a row of a file that lost its
-    // header: read in the field order the table writes, it keeps its values.
-    const bool namesAField =
-        std::any_of(binding.begin(), binding.end(), [](int f) { return f >= 0; });
-    bool firstLineIsRow = false;
-    if (!namesAField) {
-        int k = 0, valued = 0;
-        firstLineIsRow = true;
-        splitPieces(p, stop, [&](int, Piece piece) {
-            if (k >= storedFields) {
-                firstLineIsRow = false;
-                return;
-            }
-            const FieldDef &field = m_fields[static_cast<size_t>(stored[static_cast<size_t>(k++)])];
-            WallDateTime ignored;
-            if (piece.size > 0 && field.type == FieldType::DateTime &&
-                !reader.read(piece.data, piece.size, ignored))
-                firstLineIsRow = false;
-            valued += piece.size > 0 ? 1 : 0;
-        });
-        firstLineIsRow = firstLineIsRow && valued > 0;
-    }
-    if (firstLineIsRow) {
-        binding = stored;
-        columnNames.clear();
-        for (int f : stored)
-            columnNames << m_fields[static_cast<size_t>(f)].name;
-        told.headerMissing = true;
-        told.standardColumns = columnNames;
-    } else {
-        p = nextLine(stop, end);
-    }
-
-    const int headerCount = static_cast<int>(binding.size());
-    std::vector<qint64> dates(m_fields.size());
-    std::vector<TextRef> texts(m_fields.size());
-    std::vector<char> given(m_fields.size());
-    std::vector<char> repeated(m_fields.size());
-    std::vector<char> dropped(binding.size());
-    int line = firstLineIsRow ? 0 : 1;
-
-    auto finish = [&] {
-        sortRows();
-        invalidateIndex();
-        m_current = m_order.empty() ? -1 : 0;
-        m_eof = m_order.empty();
-        for (size_t k = 0; k < dropped.size(); ++k) {
-            if (dropped[k])
-                told.droppedColumns << columnNames[static_cast<qsizetype>(k)];
-        }
-        for (int f : stored) {
-            const QString &name = m_fields[static_cast<size_t>(f)].name;
-            if (repeated[static_cast<size_t>(f)])
-                told.repeatedFields << name;
-            if (!m_order.empty() && std::find(binding.begin(), binding.end(), f) == binding.end())
-                told.missingFields << name;
-        }
-    };
-    try {
-        while (p < end) {
-            ++line;
-            stop = lineEnd(p, end);
-            std::fill(given.begin(), given.end(), 0);
-            int givenCount = 0;
-            splitPieces(p, stop, [&](int k, Piece piece) {
-                if (k >= headerCount)
-                    throw TextFileLineError(QStringLiteral("List index out of bounds (%1)").arg(k));
-                const int f = binding[static_cast<size_t>(k)];
-                if (piece.size == 0)
-                    return;
-                if (f < 0) {
-                    dropped[static_cast<size_t>(k)] = 1;
-                    return;
-                }
-                const size_t fi = static_cast<size_t>(f);
-                if (m_fields[fi].type == FieldType::DateTime) {
-                    WallDateTime value;
-                    if (!reader.read(piece.data, piece.size, value))
-                        throw TextFileLineError(DateTimeReader::invalidMessage(
-                            cp1252::toUnicode(piece.data, piece.size)));
-                    dates[fi] = value.raw();
-                } else {
-                    char *bytes = const_cast<char *>(piece.data);
-                    unescapeInPlace(bytes, piece.size);
-                    const int limit = m_fields[fi].size;
-                    qsizetype kept = piece.size;
-                    if (limit > 0 && kept > limit) {
-                        kept = limit;
-                        if (told.cutValues++ == 0) {
-                            told.firstCutLine = line;
-                            told.firstCutField = m_fields[fi].name;
-                        }
-                    }
-                    texts[fi] = TextRef{bytes, static_cast<qint32>(kept)};
-                }
-                if (given[fi])
-                    repeated[fi] = 1;
-                else
-                    ++givenCount;
-                given[fi] = 1;
-            });
-
-            // A line that fills every field needs no defaults; any other starts from them.
-            RowId row;
-            if (givenCount < storedFields && m_afterInsert) {
-                beginPending(TableState::Insert);
-                m_afterInsert(*this);
-                row = newSlot();
-                writePendingInto(row);
-                endPending();
-                m_state = TableState::Browse;
-            } else {
-                row = newSlot();
-            }
-            for (size_t f = 0; f < m_fields.size(); ++f) {
-                if (!given[f])
-                    continue;
-                if (m_fields[f].type == FieldType::DateTime)
-                    m_columns[f].dates[static_cast<size_t>(row)] = dates[f];
-                else
-                    m_columns[f].texts[static_cast<size_t>(row)] = texts[f];
-            }
-            m_order.push_back(row);
-            p = nextLine(stop, end);
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    const char *const data = m_arena.adopt(std::move(content));
+    TextLoader(*this, data, size, told).run();
 }
 
 } // namespace pensilio::memdata

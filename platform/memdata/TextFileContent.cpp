@@ -124,20 +124,19 @@ const unsigned char *firstHighByte(const unsigned char *p, const unsigned char *
     return p;
 }
 
-// Converts the content when it is UTF-8 whose every character the code page holds.
+// Converts the content when its byte order mark says it is UTF-8 and the code page holds every
+// character. Without the mark nothing is converted: any text of the code page can happen to form
+// UTF-8 ("\xC2\xB0" is what a user typed as "Â°"), so a guess would rewrite what the user wrote.
 void convertUtf8(QByteArray &content, Report &report)
 {
+    if (!content.startsWith("\xEF\xBB\xBF"))
+        return;
     const auto *begin = reinterpret_cast<const unsigned char *>(content.constData());
     const auto *end = begin + content.size();
-    const bool marked = content.startsWith("\xEF\xBB\xBF");
-    const unsigned char *p = firstHighByte(marked ? begin + 3 : begin, end);
-    if (p == end && !marked)
-        return; // plain ASCII reads alike in both
+    const unsigned char *p = firstHighByte(begin + 3, end);
     for (char32_t c; p < end; p = firstHighByte(p, end)) {
         const int n = utf8Sequence(p, end, c);
         if (n == 0) {
-            if (!marked)
-                return; // not UTF-8: the code page, as the file should be
             ++report.foreignCharacters;
             ++p;
             continue;
@@ -147,8 +146,7 @@ void convertUtf8(QByteArray &content, Report &report)
         p += n;
     }
     report.encoding = Report::Encoding::Utf8;
-    if (marked)
-        content.remove(0, 3);
+    content.remove(0, 3);
     if (report.foreignCharacters > 0)
         return; // read byte for byte: nothing is turned into "?"
     QByteArray out(content.size(), Qt::Uninitialized);

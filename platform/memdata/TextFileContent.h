@@ -9,9 +9,9 @@
 
 namespace pensilio::memdata {
 
-// UTF-16 is told by its byte order mark or by the zero bytes of its first two characters; UTF-8
-// by its mark, or by every byte above 127 forming a valid UTF-8 sequence, which text in the code
-// page practically never does. A Windows-1252 file is left as it is, untouched and uncopied.
+// UTF-16 is told by its byte order mark or by the zero bytes of its first two characters, which
+// text in the code page never holds; UTF-8 by its mark alone. Any other file is read byte for
+// byte, as the code page it is written in, and reads back unchanged.
 void prepareTextFileContent(QByteArray &content, TextFileReport &report);
 
 } // namespace pensilio::memdata

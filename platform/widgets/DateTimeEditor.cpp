@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <utility>
 
 namespace pensilio::widgets {
 
@@ -37,7 +38,12 @@ DateTimeEditor::DateTimeEditor(QWidget *parent) : QLineEdit(parent)
     connect(m_popup, &CalendarPopup::dateChosen, this, &DateTimeEditor::chooseDate);
     connect(m_popup, &CalendarPopup::nowRequested, this, &DateTimeEditor::setNow);
 
-    connect(this, &QLineEdit::textEdited, this, [this] {
+    // Any change of the text but the editor's own showing of a value is an edit, whoever makes
+    // it: typing, a drop, or a screen reader or voice control setting the text. Each is read
+    // and checked as typed text is.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_showing)
+            return;
         m_edited = true;
         setInvalid(false);
     });
@@ -107,7 +113,9 @@ void DateTimeEditor::setValue(WallDateTime value)
     m_value = value;
     m_edited = false;
     setInvalid(false);
+    const bool wasShowing = std::exchange(m_showing, true);
     setText(textFor(value));
+    m_showing = wasShowing;
 }
 
 void DateTimeEditor::commit()

@@ -77,6 +77,7 @@ private:
     Clock *m_clock = nullptr;
     WallDateTime m_value;
     bool m_edited = false;
+    bool m_showing = false; // setValue is putting up its text
     bool m_invalid = false;
     QToolButton *m_button = nullptr;
     CalendarPopup *m_popup = nullptr; // a child: lives as long as the editor

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QValidator>
+#include <utility>
 
 namespace pensilio::widgets {
 
@@ -58,6 +59,13 @@ public:
 UpperCaseLineEdit::UpperCaseLineEdit(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new UpperCaseValidator(this));
+    // setText clears the modified flag, but only setValue shows a value; every other change
+    // (a screen reader or voice control setting or inserting text, a drop) is the user's edit
+    // and must be written back as typing is.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_showing)
+            setModified(true);
+    });
 }
 
 QByteArray UpperCaseLineEdit::value() const
@@ -67,7 +75,9 @@ QByteArray UpperCaseLineEdit::value() const
 
 void UpperCaseLineEdit::setValue(const QByteArray &value)
 {
+    const bool wasShowing = std::exchange(m_showing, true);
     setText(cp1252::toUnicode(value));
+    m_showing = wasShowing;
 }
 
 void UpperCaseLineEdit::insertChecked(const QString &text)

@@ -31,6 +31,8 @@ protected:
 
 private:
     void insertChecked(const QString &text);
+
+    bool m_showing = false; // setValue is putting up its text
 };
 
 } // namespace pensilio::widgets

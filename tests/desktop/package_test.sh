@@ -23,6 +23,7 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends"
+grep -q 'libical3' <<<"$depends"
 
 # A new version needs its changelog entry, written by hand.
 version=$(dpkg-deb -f "$deb" Version)

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void fullSubjectFitsOnOneLine();
     void laterPagesCarryNoCaptionsOrLines();
     void runLeavesTheLastMemoCurrent();
+    void printAllListsEveryMemoWhateverMovesTheTableMeanwhile_data();
+    void printAllListsEveryMemoWhateverMovesTheTableMeanwhile();
     void renderedPageMatchesTheLayoutInMillimetres();
     void everyResolutionDrawsTheSameLines();
 };
@@ -271,6 +273,92 @@ void tst_ReportQRSTScad::runLeavesTheLastMemoCurrent()
     runReport(m, pages);
     QCOMPARE(m.table.currentPosition(), 39);
     QCOMPARE(m.table.fieldText(m.oggetto), QByteArray("Memo 40"));
+}
+
+// What the main window may do to the table while a run lets events through before a memo.
+enum class Meanwhile
+{
+    FocusToFirst,  // the grid's filter moves the current record back to the first memo
+    FocusToLast,   // ... or on to the last one
+    DeleteAhead,   // "Memo 8" is deleted while memo 3 is about to print
+    DeleteCurrent, // memo 3 is deleted just before it prints
+    Insert,        // a memo dated between memo 3 and 4 is inserted
+    Reopen,        // the table is closed and opened again (its rows read afresh)
+};
+
+void tst_ReportQRSTScad::printAllListsEveryMemoWhateverMovesTheTableMeanwhile_data()
+{
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QStringList>("printed");
+    QStringList all;
+    for (int i = 1; i <= 12; ++i)
+        all << QStringLiteral("Memo %1").arg(i);
+    QStringList withoutEight = all;
+    withoutEight.removeAll(QStringLiteral("Memo 8"));
+    QStringList withoutThree = all;
+    withoutThree.removeAll(QStringLiteral("Memo 3"));
+    QTest::newRow("filter moves focus to the first memo") << Meanwhile::FocusToFirst << all;
+    QTest::newRow("filter moves focus to the last memo") << Meanwhile::FocusToLast << all;
+    QTest::newRow("a memo ahead deleted") << Meanwhile::DeleteAhead << withoutEight;
+    QTest::newRow("the next memo deleted") << Meanwhile::DeleteCurrent << withoutThree;
+    // A memo added after the run began is not the run's: it prints in the next one.
+    QTest::newRow("a memo inserted") << Meanwhile::Insert << all;
+    QTest::newRow("table reopened") << Meanwhile::Reopen << all.mid(0, 2);
+}
+
+void tst_ReportQRSTScad::printAllListsEveryMemoWhateverMovesTheTableMeanwhile()
+{
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QStringList, printed);
+    Memos m;
+    m.addMany(12);
+    testing::RecordingMessageBoxes boxes;
+    TFFQRSTSCAD form(m.table, &boxes);
+    ReportTableSource source(m.table);
+    const FontMeasurer measurer;
+    Pages pages;
+    ReportRun run(form.QRSTScad, source, measurer, pages.store);
+    int before = 0;
+    run.setBeforeRecord([&] {
+        ++before;
+        switch (meanwhile) {
+        case Meanwhile::FocusToFirst:
+            m.table.setCurrentPosition(0);
+            break;
+        case Meanwhile::FocusToLast:
+            m.table.setCurrentPosition(m.table.recordCount() - 1);
+            break;
+        case Meanwhile::DeleteAhead:
+            if (before == 3) {
+                m.table.setCurrentPosition(7);
+                m.table.deleteCurrent();
+            }
+            break;
+        case Meanwhile::DeleteCurrent:
+            if (before == 3)
+                m.table.deleteCurrent();
+            break;
+        case Meanwhile::Insert:
+            if (before == 3)
+                m.add(WallDateTime::fromParts(2025, 1, 1, 8, 2, 30), "Inserito", "");
+            break;
+        case Meanwhile::Reopen:
+            if (before == 3) {
+                m.table.close();
+                m.table.open();
+                m.addMany(20, "altre");
+            }
+            break;
+        }
+    });
+    QCOMPARE(run.run(), ReportRun::Outcome::Complete);
+    QStringList subjects;
+    for (int i = 0; i < pages.store.pageCount(); ++i)
+        for (const QString &line : pages.page(i))
+            if (line.contains(QLatin1String(" 'Memo ")) ||
+                line.contains(QLatin1String("'Inserito")))
+                subjects << line.section(QLatin1Char('\''), 1, 1);
+    QCOMPARE(subjects, printed);
 }
 
 void tst_ReportQRSTScad::renderedPageMatchesTheLayoutInMillimetres()

@@ -6,8 +6,8 @@
 #include "ManualClock.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/journal/JournalFile.h"
-#include "store/MemoJournal.h"
 #include "store/UDM1.h"
+#include "store/recovery/MemoJournal.h"
 
 #include <QDir>
 #include <QFile>

@@ -56,7 +56,8 @@ private Q_SLOTS:
     void programFolderIsTheExecutablesFolder();
     void startWithoutFileCreatesItOnlyAtTheEnd();
     void newMemoDefaultsReadTheClockTwice();
-    void unreadableLineKeepsTheFileAside();
+    void unreadableLineKeepsTheFileAsideOnce();
+    void codePageFileThatLooksLikeUtf8IsNeitherToldNorCopied();
     void failedSaveGoesToTheUserDataFolder();
     void damagedFileIsKeptAsideAndTold_data();
     void damagedFileIsKeptAsideAndTold();
@@ -158,7 +159,8 @@ void tst_UDM1::newMemoDefaultsReadTheClockTwice()
     dm1.ScadData.cancel();
 }
 
-void tst_UDM1::unreadableLineKeepsTheFileAside()
+// Every start made one more copy of a file that had not changed.
+void tst_UDM1::unreadableLineKeepsTheFileAsideOnce()
 {
     const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
     const QByteArray original = kHeader + "01/01/2024\tA\r\nnon una data\tB\r\n02/01/2024\tC\r\n";
@@ -177,13 +179,39 @@ void tst_UDM1::unreadableLineKeepsTheFileAside()
                          QStringLiteral("error[Pensilio]: 'non una data' is not a valid date "
                                         "and time.\nIl file letto è stato conservato come \"%1\".")
                              .arg(dm1.keptUnreadableFile())});
-            if (run == 1)
-                QVERIFY(dm1.keptUnreadableFile() !=
-                        firstCopy); // an earlier copy is never overwritten
+            QCOMPARE(dm1.keptUnreadableFile(), firstCopy); // the same bytes are kept once
         }
         QCOMPARE(read(data), kHeader + "01/01/2024\tA\t\t251209190733\r\n");
     }
+    QCOMPARE(keptCopies().size(), 1);
+
+    // A file that differs from every copy is kept anew; no copy is ever overwritten.
+    write(data, original + "garbage\r\n");
+    {
+        TDM1 dm1(services());
+        QVERIFY(dm1.keptUnreadableFile() != firstCopy);
+        QCOMPARE(read(dm1.keptUnreadableFile()), original + "garbage\r\n");
+    }
     QCOMPARE(read(firstCopy), original);
+    QCOMPARE(keptCopies().size(), 2);
+}
+
+// A file the program wrote, with a subject whose code-page bytes happen to form UTF-8, was taken
+// for UTF-8: a box at every start, a new kept copy each time, and the subject changed or not.
+void tst_UDM1::codePageFileThatLooksLikeUtf8IsNeitherToldNorCopied()
+{
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    const QByteArray original = kHeader + "01/01/2024\tPERCH\xC9\x85 20\xC2\xB0\tn\tK\r\n" +
+                                "02/01/2024\t\xC2\xB0 \xC3\xA9\tn\tK\r\n";
+    write(data, original);
+    for (int run = 0; run < 2; ++run) {
+        TDM1 dm1(services());
+        QCOMPARE(dm1.ScadData.text(dm1.ScadData.rowAt(1), dm1.ScadDataOggetto).toByteArray(),
+                 QByteArray("\xC2\xB0 \xC3\xA9"));
+    }
+    QCOMPARE(m_boxes.log, QStringList());
+    QCOMPARE(keptCopies(), QStringList());
+    QCOMPARE(read(data), original);
 }
 
 void tst_UDM1::failedSaveGoesToTheUserDataFolder()

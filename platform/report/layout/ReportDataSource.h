@@ -15,6 +15,8 @@ public:
     virtual ~ReportDataSource() = default;
     virtual void first() = 0;
     virtual void next() = 0;
+    // Asked again after the run has let events through, so a source whose records can go
+    // meanwhile may pass over them there.
     virtual bool eof() const = 0;
     virtual int recordCount() const = 0;
     // -1 when the source has no field of that name.

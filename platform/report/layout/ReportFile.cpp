@@ -2,13 +2,13 @@
 #include "platform/report/layout/ReportFile.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Crc32.h"
 #include "platform/core/Error.h"
+#include "platform/core/LittleEndian.h"
 #include "platform/report/layout/PageCommands.h"
 #include "platform/report/layout/PageStore.h"
 
 #include <QFile>
-#include <QtEndian>
-#include <array>
 
 namespace pensilio::report::reportfile {
 
@@ -27,41 +27,13 @@ enum FontFlag : quint8
     Underline = 4
 };
 
-quint32 crc32(QByteArrayView bytes)
-{
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char ch : bytes)
-        crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 class Writer
 {
 public:
     explicit Writer(QByteArray &out) : m_out(out) {}
     void u8(quint8 v) { m_out.append(static_cast<char>(v)); }
-    void u16(quint16 v)
-    {
-        char b[2];
-        qToLittleEndian(v, b);
-        m_out.append(b, 2);
-    }
-    void u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        m_out.append(b, 4);
-    }
+    void u16(quint16 v) { le::putU16(m_out, v); }
+    void u32(quint32 v) { le::putU32(m_out, v); }
     void bytes(QByteArrayView v)
     {
         u32(static_cast<quint32>(v.size()));
@@ -88,7 +60,7 @@ public:
     {
         if (left() < 4)
             return false;
-        v = qFromLittleEndian<quint32>(m_in.data() + m_pos);
+        v = le::getU32(m_in.data() + m_pos);
         m_pos += 4;
         return true;
     }
@@ -210,7 +182,7 @@ ReportFileResult decode(QByteArrayView bytes, const QString &name)
         result.error = QStringLiteral("The file \"%1\" is not a report file.").arg(name);
         return result;
     }
-    const auto version = qFromLittleEndian<quint16>(bytes.data() + 8);
+    const auto version = le::get<quint16>(bytes.data() + 8);
     if (version != kVersion) {
         result.error = QStringLiteral("The report file \"%1\" was written by a newer version "
                                       "of the program and cannot be loaded.")
@@ -218,7 +190,7 @@ ReportFileResult decode(QByteArrayView bytes, const QString &name)
         return result;
     }
     const QByteArrayView payload = bytes.sliced(kHeaderSize);
-    if (qFromLittleEndian<quint32>(bytes.data() + 12) != crc32(payload)) {
+    if (le::getU32(bytes.data() + 12) != crc32(payload)) {
         result.error = damaged(name);
         return result;
     }

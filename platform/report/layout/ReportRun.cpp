@@ -95,6 +95,9 @@ ReportRun::Outcome ReportRun::run()
             m_beforeRecord();
         if (m_cancelled)
             return Outcome::Cancelled;
+        // The events may have taken the record away; the source then stands on the next one.
+        if (m_source.eof())
+            break;
         if (detail)
             placeBand(*detail, true);
         m_source.next();

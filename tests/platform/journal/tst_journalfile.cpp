@@ -2,6 +2,7 @@
 // The journal file: what its reader keeps of a file cut short by a crash or damaged later, and a
 // writer that goes on after the last sound record.
 
+#include "platform/core/Crc32.h"
 #include "platform/journal/Checksum.h"
 #include "platform/journal/JournalFile.h"
 
@@ -41,7 +42,8 @@ private Q_SLOTS:
 void tst_JournalFile::crcIsTheStandardOne()
 {
     // The check value of CRC-32 (ISO-HDLC), as zlib gives it.
-    QCOMPARE(crc32("123456789", 9), 0xCBF43926u);
+    QCOMPARE(pensilio::crc32("123456789"), 0xCBF43926u);
+    QCOMPARE(pensilio::crc32("6789", pensilio::crc32("12345")), 0xCBF43926u); // in pieces
     QVERIFY(contentHash("abc", 3) != contentHash("abd", 3));
     QVERIFY(contentHash("", 0) != contentHash("\0", 1)); // the size counts
 }

@@ -101,9 +101,12 @@ private Q_SLOTS:
     void aBadLineKeepsTheRowsBeforeIt();
     void loadReportsWhatItCouldNotTakeWhole_data();
     void loadReportsWhatItCouldNotTakeWhole();
+    void codePageTextThatLooksLikeUtf8ReadsBackUnchanged_data();
+    void codePageTextThatLooksLikeUtf8ReadsBackUnchanged();
     void emptyFileChangesNothing();
     void fileErrorsNameTheFile();
     void pendingRowIsEndedBeforeWriting();
+    void loadReadsTheClockOnceNotPerLine();
 
 private:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -293,8 +296,11 @@ void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
     QTest::newRow("UTF-8 with a byte order mark")
         << "\xEF\xBB\xBF" + (header + utf8Memo).toUtf8() << loaded << "utf-8"
         << "";
-    QTest::newRow("UTF-8 without a mark") << (header + utf8Memo).toUtf8() << loaded << "utf-8"
-                                          << "";
+    QTest::newRow("UTF-8 without a mark is read byte for byte")
+        << (header + utf8Memo).toUtf8()
+        << "01/02/2024 08:30:00|Caff\u00c3\u00a8|nota \u00e2\u0082\u00ac|K1|1"
+        << ""
+        << "";
     QTest::newRow("UTF-8 beyond the code page is read byte for byte")
         << "\xEF\xBB\xBF" + kHeader + "01/02/2024 08:30:00\tA \xE2\x86\x92 B\r\n"
         << "01/02/2024 08:30:00|A \u00e2\u0086\u0092 B||251209190733|1"
@@ -392,6 +398,43 @@ void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole()
     QCOMPARE(readFile(path("r.dat")), content); // reading never touches the file
 }
 
+// A subject typed as "Â° Ã©" is, in the code page, bytes that also form UTF-8: the file used to be
+// taken for UTF-8 at the next start and the end wrote "° é"; with a character UTF-8 would put
+// beyond the code page, every start kept one more copy of the unchanged file.
+void tst_TableTextFile::codePageTextThatLooksLikeUtf8ReadsBackUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("subject");
+    QTest::addColumn<QByteArray>("note");
+    QTest::newRow("every byte above 127 forms UTF-8")
+        << QByteArray("\xC2\xB0 \xC3\xA9") << QByteArray("\xC3\xA8");
+    QTest::newRow("UTF-8 beyond the code page")
+        << QByteArray("PERCH\xC9\x85 20\xC2\xB0") << QByteArray("nota \xE2\x82\xAC");
+    QTest::newRow("what a byte order mark looks like, in a value")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray();
+}
+
+void tst_TableTextFile::codePageTextThatLooksLikeUtf8ReadsBackUnchanged()
+{
+    QFETCH(QByteArray, subject);
+    QFETCH(QByteArray, note);
+    MemoTable m;
+    m.table.append();
+    m.table.setFieldDateTime(m.dataOra, WallDateTime::fromParts(2025, 12, 9, 19, 7, 33));
+    m.table.setFieldText(m.oggetto, subject);
+    m.table.setFieldText(m.note, note);
+    m.table.post();
+    m.table.saveTextFile(path("look.dat"));
+    const QByteArray written = readFile(path("look.dat"));
+
+    MemoTable back;
+    TextFileReport told;
+    back.table.loadTextFile(path("look.dat"), &told);
+    QCOMPARE(summary(told), QString());
+    QCOMPARE(back.table.text(back.table.rowAt(0), back.oggetto).toByteArray(), subject);
+    QCOMPARE(back.table.text(back.table.rowAt(0), back.note).toByteArray(), note);
+    QCOMPARE(back.table.textFileContent(), written);
+}
+
 void tst_TableTextFile::emptyFileChangesNothing()
 {
     MemoTable m;
@@ -432,6 +475,26 @@ void tst_TableTextFile::pendingRowIsEndedBeforeWriting()
     QCOMPARE(m.table.state(), TableState::Browse);
     QCOMPARE(m.table.recordCount(), 2);
     QVERIFY(readFile(path("p.dat")).contains("pending"));
+}
+
+// Each line that left a field to its default read the clock, which checks the time zone file:
+// half of a million-memo load.
+void tst_TableTextFile::loadReadsTheClockOnceNotPerLine()
+{
+    QByteArray content = kHeader;
+    for (int i = 0; i < 1000; ++i)
+        content += "01/01/2024\tA\r\n";
+    writeFile(path("many.dat"), content);
+    MemoTable m;
+    const int before = m.clock.readings();
+    m.clock.setStep(1);
+    m.table.loadTextFile(path("many.dat"));
+    QVERIFY2(m.clock.readings() - before <= 2, qPrintable(QString::number(m.clock.readings())));
+    QCOMPARE(m.table.recordCount(), 1000);
+    const RowId last = m.table.rowAt(999);
+    QCOMPARE(m.table.text(last, m.numScad).toByteArray(), QByteArray("251209190733"));
+    QCOMPARE(m.table.text(last, m.note).toByteArray(), QByteArray());
+    QVERIFY(!m.table.isNull(last, m.note));
 }
 
 QTEST_GUILESS_MAIN(tst_TableTextFile)

@@ -7,6 +7,7 @@
 #include "platform/widgets/DateTimeEditor.h"
 #include "support/ManualClock.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QPushButton>
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void typedTextRoundTrips();
     void unreadableTextIsKeptAndReported();
     void markupInAnUnreadableTextShowsAsWritten();
+    void textSetByAScreenReaderWasThrownAway_data();
+    void textSetByAScreenReaderWasThrownAway();
 
 private:
     ManualClock m_clock{WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250)};
@@ -263,6 +266,46 @@ void tst_DateTimeEditor::markupInAnUnreadableTextShowsAsWritten()
              QStringLiteral("'%1' is not a valid date and time").arg(typed));
     QCOMPARE(m_editor->accessibleDescription(),
              QStringLiteral("'%1' is not a valid date and time").arg(typed));
+}
+
+// Voice control and screen readers set the text through the accessibility interface: the value
+// is then what that text reads as, exactly as if it had been typed.
+void tst_DateTimeEditor::textSetByAScreenReaderWasThrownAway_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("set value") << QStringLiteral("set") << QStringLiteral("02/03/2024 10:30:00")
+                               << QStringLiteral("2024-03-02 10:30:00.000");
+    QTest::newRow("replace the whole text")
+        << QStringLiteral("replace") << QStringLiteral("02/03/2024 10:30:00")
+        << QStringLiteral("2024-03-02 10:30:00.000");
+    // The shown 09/12/2025 19:07:33 with its day replaced.
+    QTest::newRow("replace the day") << QStringLiteral("replaceDay") << QStringLiteral("24")
+                                     << QStringLiteral("2025-12-24 19:07:33.000");
+    QTest::newRow("unreadable text")
+        << QStringLiteral("set") << QStringLiteral("domani") << QStringLiteral("null");
+    QTest::newRow("emptied") << QStringLiteral("set") << QString() << QStringLiteral("null");
+}
+
+void tst_DateTimeEditor::textSetByAScreenReaderWasThrownAway()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    m_editor->setValue(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(m_editor);
+    QVERIFY(iface && iface->editableTextInterface());
+    if (how == QLatin1String("set"))
+        iface->setText(QAccessible::Value, text);
+    else if (how == QLatin1String("replace"))
+        iface->editableTextInterface()->replaceText(0, int(m_editor->text().size()), text);
+    else
+        iface->editableTextInterface()->replaceText(0, 2, text);
+    QCOMPARE(show(m_editor->value()), expected);
+    // Showing a value afterwards is no edit: the value is the one shown.
+    m_editor->setValue(WallDateTime::fromParts(2020, 1, 1, 8));
+    QCOMPARE(show(m_editor->value()), QStringLiteral("2020-01-01 08:00:00.000"));
 }
 
 QTEST_MAIN(tst_DateTimeEditor)

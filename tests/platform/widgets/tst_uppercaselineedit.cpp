@@ -22,6 +22,8 @@ private Q_SLOTS:
     void maxLengthHolds();
     void setValueIsNotAnEdit();
     void textSetByAScreenReaderIsRefusedLikeTyping();
+    void textSetByAScreenReaderWasNotMarkedAsAnEdit_data();
+    void textSetByAScreenReaderWasNotMarkedAsAnEdit();
 };
 
 void tst_UpperCaseLineEdit::typedTextStoredUpper_data()
@@ -94,6 +96,42 @@ void tst_UpperCaseLineEdit::textSetByAScreenReaderIsRefusedLikeTyping()
     iface->editableTextInterface()->replaceText(0, 1, QStringLiteral(u"Ωz"));
     QCOMPARE(edit.value(), QByteArray("ZXY\x80"
                                       "B"));
+}
+
+// A form writes the subject back only when the user changed it: a change through the
+// accessibility interface is the user's, as typing is.
+void tst_UpperCaseLineEdit::textSetByAScreenReaderWasNotMarkedAsAnEdit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("set value") << QStringLiteral("set") << QByteArray("BANCA");
+    QTest::newRow("insert text") << QStringLiteral("insert") << QByteArray("AUTOBANCA");
+    QTest::newRow("replace text") << QStringLiteral("replace") << QByteArray("BANCA");
+    QTest::newRow("delete text") << QStringLiteral("delete") << QByteArray("");
+}
+
+void tst_UpperCaseLineEdit::textSetByAScreenReaderWasNotMarkedAsAnEdit()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, expected);
+    UpperCaseLineEdit edit;
+    edit.setValue("auto");
+    QVERIFY(!edit.isModified());
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&edit);
+    QVERIFY(iface && iface->editableTextInterface());
+    if (how == QLatin1String("set"))
+        iface->setText(QAccessible::Value, QStringLiteral("banca"));
+    else if (how == QLatin1String("insert"))
+        iface->editableTextInterface()->insertText(4, QStringLiteral("banca"));
+    else if (how == QLatin1String("replace"))
+        iface->editableTextInterface()->replaceText(0, 4, QStringLiteral("banca"));
+    else
+        iface->editableTextInterface()->deleteText(0, 4);
+    QCOMPARE(edit.value(), expected);
+    QVERIFY(edit.isModified());
+    // Showing a value afterwards is no edit.
+    edit.setValue("altro");
+    QVERIFY(!edit.isModified());
 }
 
 QTEST_MAIN(tst_UpperCaseLineEdit)

@@ -127,7 +127,8 @@ void CustomFilterDialog::setCondition(int which, const FilterCondition &conditio
     if (condition.values.front().isNull()) {
         m_missing[which] = true;
         valueEdit(which)->setPlaceholderText(stockText(QStringLiteral("blank")));
-        connect(valueEdit(which), &QLineEdit::textEdited, this, [this, which] {
+        // Any text given, typed or set by a screen reader, takes the place of the blank.
+        connect(valueEdit(which), &QLineEdit::textChanged, this, [this, which] {
             m_missing[which] = false;
             valueEdit(which)->setPlaceholderText(QString());
         });

@@ -363,7 +363,9 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
                                                                   : QStringLiteral("<empty>")));
         edit->setAccessibleName(column->accessibleName() + QLatin1Char(' ') +
                                 operatorName(node.op));
-        connect(edit, &QLineEdit::textEdited, this, [this, &node, i](const QString &text) {
+        // Every change counts, typed or set through the accessibility interface: the value is
+        // what the field shows.
+        connect(edit, &QLineEdit::textChanged, this, [this, &node, i](const QString &text) {
             node.values[i] = {text, false};
             // The row's own text follows what is typed, for a reader going over the rows.
             for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {

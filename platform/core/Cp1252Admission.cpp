@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/widgets/Cp1252Input.h"
+#include "platform/core/Cp1252Admission.h"
 
 #include "platform/core/Cp1252.h"
 
-namespace pensilio::widgets {
+namespace pensilio::cp1252 {
 
 bool isAdmitted(QChar ch, LineBreaks breaks)
 {
@@ -14,7 +14,7 @@ bool isAdmitted(QChar ch, LineBreaks breaks)
         return breaks == LineBreaks::Kept;
     if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F))
         return false;
-    return cp1252::encode(ch) != 0;
+    return encode(ch) != 0;
 }
 
 QString admittedText(const QString &text, LineBreaks breaks)
@@ -37,7 +37,7 @@ QString admittedText(const QString &text, LineBreaks breaks)
 QChar upperInCodePage(QChar ch)
 {
     const QChar upper = ch.toUpper();
-    return upper != ch && cp1252::encode(upper) != 0 ? upper : ch;
+    return upper != ch && encode(upper) != 0 ? upper : ch;
 }
 
-} // namespace pensilio::widgets
+} // namespace pensilio::cp1252

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/DataFileIdentity.h"
+#include "store/recovery/DataFileIdentity.h"
 
 #include "platform/journal/Checksum.h"
 

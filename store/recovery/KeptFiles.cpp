@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/KeptFiles.h"
+#include "store/recovery/KeptFiles.h"
 
 #include <QFileInfo>
 

@@ -6,7 +6,7 @@
 // normal end removes it once the data file holds the memos.
 
 #include "platform/journal/JournalFile.h"
-#include "store/DataFileIdentity.h"
+#include "store/recovery/DataFileIdentity.h"
 
 #include <QString>
 #include <functional>
@@ -33,18 +33,24 @@ public:
     static QString journalNameFor(const QString &dataFileName);
     const QString &fileName() const { return m_fileName; }
 
-    struct Recovery
+    // What start found beside the data file and did with it. The journal is kept aside, never
+    // deleted, whenever it is not replayed whole.
+    struct StartOutcome
     {
-        int recovered = 0;   // changes of the lost run now in the table
-        QString message;     // for the plain box when changes were recovered
-        QString problem;     // for the error box when the journal was kept aside
-        QString problemNote; // where it lies
-        QString keptAside;   // the name it was kept under
+        enum class Found
+        {
+            Nothing,    // no journal: the last run ended normally
+            Replayed,   // every change it holds is in the table; the journal goes on
+            Unreadable, // not a journal this program can read; nothing applied
+            OtherFile,  // made on another data file, or the file reads otherwise; nothing applied
+            Misfit,     // change number applied + 1 does not fit the memos; those before it applied
+            Damaged     // a damaged record; the changes before it applied
+        };
+        Found found = Found::Nothing;
+        int applied = 0;   // changes of the lost run now in the table
+        QString keptAside; // where the journal was kept; empty when it could not be moved
     };
-    // Right after the data file was read: notes which file the table came from, replays a
-    // journal found beside it and from then on journals every change of the table. 'stamp'
-    // gives the time stamp for a journal kept aside.
-    Recovery start(memdata::Table &table, const std::function<QString()> &stamp);
+    StartOutcome start(memdata::Table &table, const std::function<QString()> &stamp);
 
     // Told once, the first time a change could not be put on the disk.
     void setWriteFailureHandler(std::function<void(const QString &text)> handler)

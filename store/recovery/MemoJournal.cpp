@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/MemoJournal.h"
+#include "store/recovery/MemoJournal.h"
 
 #include "platform/journal/TableChanges.h"
 #include "platform/memdata/Table.h"
-#include "store/KeptFiles.h"
+#include "store/recovery/KeptFiles.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -33,20 +33,6 @@ bool readHeader(const QByteArray &bytes, Header &h)
     h.identity.hashed = hashed != 0;
     h.rowCount = rows;
     return in.status() == QDataStream::Ok && in.atEnd() && rows >= 0;
-}
-
-QString changes(int n)
-{
-    return n == 1 ? QStringLiteral("1 modifica") : QStringLiteral("%1 modifiche").arg(n);
-}
-
-// "..., ne sono state recuperate 3, le altre no"
-QString recoveredOfThem(int n)
-{
-    const QString part = n == 0   ? QStringLiteral("non ne è stata recuperata nessuna")
-                         : n == 1 ? QStringLiteral("ne è stata recuperata 1")
-                                  : QStringLiteral("ne sono state recuperate %1").arg(n);
-    return part + QStringLiteral(", le altre no");
 }
 
 } // namespace
@@ -84,13 +70,14 @@ QString MemoJournal::keepAside(const QString &stamp)
     return QFile::rename(m_fileName, target) ? target : QString();
 }
 
-MemoJournal::Recovery MemoJournal::start(memdata::Table &table,
-                                         const std::function<QString()> &stamp)
+MemoJournal::StartOutcome MemoJournal::start(memdata::Table &table,
+                                             const std::function<QString()> &stamp)
 {
+    using Found = StartOutcome::Found;
     m_table = &table;
     m_dataFile = DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::StatusOnly);
 
-    Recovery r;
+    StartOutcome r;
     const QFileInfo info(m_fileName);
     if (info.exists() || info.isSymLink()) {
         noteTableAsRead();
@@ -101,44 +88,31 @@ MemoJournal::Recovery MemoJournal::start(memdata::Table &table,
                 content = journal::readJournal(file.readAll());
         }
         Header header;
-        int applied = 0;
-        bool whole = false;
         if (content.status != journal::JournalContent::Status::Ok ||
             !readHeader(content.header, header)) {
-            r.problem = QStringLiteral("Il giornale delle modifiche \"%1\" non è leggibile: "
-                                       "nessuna modifica dell'ultima esecuzione è stata recuperata")
-                            .arg(m_fileName);
+            r.found = Found::Unreadable;
         } else if (!header.identity.sameContent(m_dataFile) || header.rowCount != m_rowCount ||
                    header.fingerprint != m_fingerprint) {
             // Replaying onto another file, or onto the same bytes read otherwise (other regional
             // settings, say), would put the changes in the wrong places.
-            r.problem = QStringLiteral("Il file \"%1\" non è più quello su cui erano state fatte "
-                                       "le modifiche dell'ultima esecuzione, che non era terminata "
-                                       "normalmente: le modifiche non sono state applicate")
-                            .arg(m_dataFileName);
+            r.found = Found::OtherFile;
         } else {
             memdata::Table::UpdateGuard guard(table);
             for (const QByteArray &record : content.records) {
                 if (journal::replayRowChange(table, record) != journal::ReplayResult::Applied)
                     break;
-                ++applied;
+                ++r.applied;
             }
-            whole = applied == int(content.records.size()) &&
-                    content.tail != journal::JournalContent::Tail::Damaged;
-            if (applied < int(content.records.size()))
-                r.problem = QStringLiteral("La modifica %1 dell'ultima esecuzione non corrisponde "
-                                           "ai memo: %2")
-                                .arg(applied + 1)
-                                .arg(recoveredOfThem(applied));
-            else if (!whole)
-                r.problem = QStringLiteral("Il giornale delle modifiche dell'ultima esecuzione è "
-                                           "danneggiato: %1")
-                                .arg(recoveredOfThem(applied));
-            if (applied > 0)
+            if (r.applied < int(content.records.size()))
+                r.found = Found::Misfit;
+            else if (content.tail == journal::JournalContent::Tail::Damaged)
+                r.found = Found::Damaged;
+            else
+                r.found = Found::Replayed;
+            if (r.applied > 0)
                 table.first();
         }
-        r.recovered = applied;
-        if (whole) {
+        if (r.found == Found::Replayed) {
             // The journal goes on: the next end, or the next start after a crash, finds every
             // change of both runs in it.
             m_ownsFile = true;
@@ -147,28 +121,15 @@ MemoJournal::Recovery MemoJournal::start(memdata::Table &table,
         } else {
             r.keptAside = keepAside(stamp());
             if (r.keptAside.isEmpty()) {
-                r.problemNote = QStringLiteral("Non è stato possibile spostarlo: finché resta "
-                                               "\"%1\", le modifiche di questa esecuzione non sono "
-                                               "protette da un'interruzione improvvisa.")
-                                    .arg(m_fileName);
                 m_failed = true;
             } else {
-                r.problemNote = QStringLiteral("Il giornale delle modifiche è stato conservato "
-                                               "come \"%1\".")
-                                    .arg(r.keptAside);
                 // The changes replayed are in the table but no longer in a journal: the new one
                 // starts with them, so a crash of this run loses none.
-                m_seed.assign(content.records.begin(), content.records.begin() + applied);
+                m_seed.assign(content.records.begin(), content.records.begin() + r.applied);
                 if (!m_seed.empty())
                     ensureOpen();
             }
         }
-        if (applied > 0 && r.problem.isEmpty())
-            r.message = QStringLiteral("L'ultima esecuzione del programma non è terminata "
-                                       "normalmente: %1 %2 ai memo.")
-                            .arg(applied == 1 ? QStringLiteral("è stata recuperata")
-                                              : QStringLiteral("sono state recuperate"),
-                                 changes(applied));
     }
     table.setChangeHook(
         [this](const memdata::Table &t, const memdata::RowChange &change) { onChange(t, change); });
