@@ -233,10 +233,16 @@ void tst_UDM1::failedSaveGoesToTheUserDataFolder()
     QCOMPARE(saved.size(), 1);
     const QString fallback = QDir(recovery).filePath(saved.first());
     QVERIFY(read(fallback).contains("da non perdere"));
+    // notReplaceableFileIsToldAtStart: the first box came before the run, the second at the end.
     QCOMPARE(m_boxes.log,
-             QStringList{QStringLiteral("error[Pensilio]: Cannot create file \"%1\". Permission "
-                                        "denied.\nI memo sono stati salvati in \"%2\".")
-                             .arg(data, fallback)});
+             (QStringList{QStringLiteral("error[Pensilio]: Il file \"%1\" non potrà essere "
+                                         "sostituito alla chiusura: Permission denied.\nSe resta "
+                                         "così, alla chiusura i memo saranno salvati nella "
+                                         "cartella \"%2\".")
+                              .arg(data, recovery),
+                          QStringLiteral("error[Pensilio]: Cannot create file \"%1\". Permission "
+                                         "denied.\nI memo sono stati salvati in \"%2\".")
+                              .arg(data, fallback)}));
     QDir(recovery).removeRecursively();
 }
 
@@ -451,7 +457,8 @@ void tst_UDM1::anotherUsersFileIsNotTakenOver()
     {
         TDM1 dm1(services());
         QCOMPARE(dm1.ScadData.recordCount(), 1);
-        QVERIFY(m_boxes.log.isEmpty());
+        QCOMPARE(m_boxes.log.size(), 1); // told at start
+        m_boxes.log.clear();
     }
     QCOMPARE(read(data), content);
     QCOMPARE(checkFile(data).owner, 65534u);
