@@ -15,7 +15,7 @@ using namespace pensilio::fuzzing;
 
 namespace {
 
-void define(memdata::Table &table, Clock *clock)
+int define(memdata::Table &table, Clock *clock)
 {
     const MemoFields fields = defineMemoTable(table, clock);
     // Three rows, two of them tied, for changes and deletes to find.
@@ -25,6 +25,7 @@ void define(memdata::Table &table, Clock *clock)
         table.setFieldText(fields.oggetto, QByteArray::number(hour));
         table.post();
     }
+    return fields.dataOra;
 }
 
 // Every row, in the table's order, every field: replay must keep the rows in date order and a
@@ -51,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
         std::abort();
     FixedClock clock;
     memdata::Table table(QStringLiteral("ScadData"));
-    define(table, &clock);
+    const int sortField = define(table, &clock);
     std::vector<journal::ContentChange> changes;
     for (const QByteArray &record : content.records) {
         if (auto c = journal::decodeRowChange(table, record, content.version))
             changes.push_back(std::move(*c));
     }
-    journal::replayByContent(table, changes);
+    journal::replayByContent(table, changes, sortField);
     if (table.state() != memdata::TableState::Browse)
         std::abort();
     for (int p = 1; p < table.recordCount(); ++p) {
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
             std::abort();
     }
     const QByteArray once = dump(table);
-    const journal::ReplayOutcome again = journal::replayByContent(table, changes);
+    const journal::ReplayOutcome again = journal::replayByContent(table, changes, sortField);
     // The first format does not say how many equal rows the run found, so only a journal of
     // the later ones is bound to be idempotent.
     if (content.version >= 2 && (dump(table) != once || again.applied != 0))

@@ -84,7 +84,8 @@ TDM1::TDM1(const Services &services) : m_services(services)
         showError(error);
     }
     tellIfNotReplaceable();
-    m_recovery = std::make_unique<DataFileRecovery>(dataFileName(), ScadData, m_services);
+    m_recovery =
+        std::make_unique<DataFileRecovery>(dataFileName(), ScadData, ScadDataDataOra, m_services);
     m_recovery->start(m_readFile);
 }
 
@@ -130,11 +131,13 @@ void TDM1::DataModuleCreate()
         throw refuseDataFile(
             QStringLiteral("Cannot open file \"%1\". %2").arg(name, found.cause()));
     memdata::TextFileReport report;
+    // Which file the memos came from is known from the read itself, at no cost to a later edit.
+    const DataFileWitness witness(name);
     try {
         ScadData.loadTextFile(name, &report);
-        m_readFile = DataFileIdentity::read(report.file);
+        m_readFile = witness.identity();
     } catch (const memdata::TextFileLineError &error) {
-        m_readFile = DataFileIdentity::read(report.file);
+        m_readFile = witness.identity();
         // The memos before the bad line are in the table; the file itself, with the lines that
         // could not be read, is kept aside before the end of the run replaces it.
         throw keepAside(name, QStringList{error.message()} + dataFileNotices(report));
@@ -284,7 +287,7 @@ std::optional<TDM1::Merged> TDM1::mergeOntoChangedFile(const QString &fileName)
     if (!report.whole())
         return std::nullopt;
     const journal::ReplayOutcome outcome =
-        journal::replayByContent(changed, m_recovery->journal().changes(changed));
+        journal::replayByContent(changed, m_recovery->journal().changes(changed), ScadDataDataOra);
     return Merged{changed.textFileContent(), outcome.metChangedRow};
 }
 

@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     {
         Loaded run;
         load(run, &clock, file);
-        MemoJournal j(file);
+        MemoJournal j(file, run.fields.date);
         QElapsedTimer t;
         t.start();
         j.start(run.table, stamp);
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
         Loaded next;
         load(next, &clock, file);
         loadMs = next.loadMs;
-        MemoJournal j(file);
+        MemoJournal j(file, next.fields.date);
         QElapsedTimer t;
         t.start();
         const MemoJournal::StartOutcome outcome = j.start(next.table, stamp);

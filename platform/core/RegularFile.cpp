@@ -139,6 +139,16 @@ FileStatus fileStatusOf(const QString &path)
     return statusFrom(st);
 }
 
+FileStatus fileStatusOfDescriptor(int fd)
+{
+    struct stat st
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return statusFrom(st);
+}
+
 FileContent readRegularFile(const QString &path)
 {
     FileContent result;

@@ -54,6 +54,8 @@ struct FileStatus
 
 // The status of the regular file a name leads to; unknown when there is none.
 FileStatus fileStatusOf(const QString &path);
+// The status of an open regular file; unknown when it is none.
+FileStatus fileStatusOfDescriptor(int fd);
 
 struct FileContent
 {

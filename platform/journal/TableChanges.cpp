@@ -106,8 +106,9 @@ void setPending(Table &table, const RowValues &values)
 class FileForm
 {
 public:
-    explicit FileForm(const Table &table)
-        : m_table(table), m_reader(table.regionalSettings(), QDate::currentDate().year())
+    FileForm(const Table &table, int sortField)
+        : m_table(table), m_sortField(sortField),
+          m_reader(table.regionalSettings(), QDate::currentDate().year())
     {}
 
     qint64 date(qint64 raw) const
@@ -141,7 +142,7 @@ public:
     // The key's date in the sort field, which the rows ascend by; none without a sort field.
     std::optional<qint64> sortDate(const RowValues &values) const
     {
-        const int s = m_table.sortField();
+        const int s = m_sortField;
         if (s < 0)
             return std::nullopt;
         const FieldValue &v = values[static_cast<size_t>(s)];
@@ -153,7 +154,7 @@ public:
     template <typename Visit> void rowsAt(std::optional<qint64> sortDate, Visit &&visit) const
     {
         const std::vector<RowId> &order = m_table.order();
-        const int s = m_table.sortField();
+        const int s = m_sortField;
         if (!sortDate) {
             for (RowId row : order)
                 visit(row);
@@ -183,6 +184,7 @@ public:
 
 private:
     const Table &m_table;
+    int m_sortField;
     DateTimeReader m_reader;
 };
 
@@ -235,9 +237,9 @@ public:
 
 } // namespace
 
-QByteArray encodeRowChange(const Table &table, const RowChange &change)
+QByteArray encodeRowChange(const Table &table, const RowChange &change, int sortField)
 {
-    const FileForm form(table);
+    const FileForm form(table, sortField);
     ContentChange c;
     c.kind = change.kind;
     if (change.kind != RowChange::Kind::Insert) {
@@ -311,13 +313,14 @@ std::optional<ContentChange> decodeRowChange(const Table &table, const QByteArra
     return c;
 }
 
-ReplayOutcome replayByContent(Table &table, const std::vector<ContentChange> &changes)
+ReplayOutcome replayByContent(Table &table, const std::vector<ContentChange> &changes,
+                              int sortField)
 {
     ReplayOutcome outcome;
     if (!table.isOpen() || changes.empty())
         return outcome;
     table.refresh();
-    const FileForm form(table);
+    const FileForm form(table, sortField);
 
     enum class Verdict
     {

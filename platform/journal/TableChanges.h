@@ -38,8 +38,10 @@ struct ContentChange
 // The record format that encodeRowChange writes; decodeRowChange reads it and every earlier one.
 constexpr quint32 kRecordFormat = 2;
 
-// Made in the table's change hook, before the table applies the change.
-QByteArray encodeRowChange(const memdata::Table &table, const memdata::RowChange &change);
+// Made in the table's change hook, before the table applies the change. 'sortField' is the
+// DateTime field the table's rows ascend by, -1 for none: rows of equal values are found by it.
+QByteArray encodeRowChange(const memdata::Table &table, const memdata::RowChange &change,
+                           int sortField);
 // None when the record cannot be read as a change of this table's fields.
 std::optional<ContentChange> decodeRowChange(const memdata::Table &table, const QByteArray &record,
                                              quint32 format);
@@ -59,6 +61,7 @@ struct ReplayOutcome
 // set of values, the table ends up with as many rows of them as the run left, counted from as
 // many as the run found. Rows read from a text file are compared as that file holds them (dates
 // as the regional formats write them). Replaying the same changes again changes nothing.
-ReplayOutcome replayByContent(memdata::Table &table, const std::vector<ContentChange> &changes);
+ReplayOutcome replayByContent(memdata::Table &table, const std::vector<ContentChange> &changes,
+                              int sortField);
 
 } // namespace pensilio::journal

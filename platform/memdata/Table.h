@@ -124,7 +124,6 @@ public:
     const DateTimeFormatter &dateTimeFormatter() const { return *m_formatter; }
 
     const QString &name() const { return m_name; }
-    int sortField() const { return m_sortField; } // -1 when none
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     const FieldDef &field(int index) const { return m_fields[static_cast<size_t>(index)]; }
     int findField(QStringView name) const;   // ignoring case; -1 when none

@@ -432,7 +432,6 @@ void Table::loadTextFile(const QString &fileName, TextFileReport *report)
     if (!file.ok())
         throw TextFileOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.failure));
-    told.file = file.status;
     QByteArray content = std::move(file.bytes);
 
     // A zero byte ends the content; UTF-16 and UTF-8 become the code page.

@@ -4,8 +4,6 @@
 // missing header, columns that were not read, values cut to their field. A load that took the
 // file whole leaves the report empty. Lines count from 1, the header being line 1.
 
-#include "platform/core/RegularFile.h"
-
 #include <QStringList>
 
 namespace pensilio::memdata {
@@ -32,8 +30,6 @@ struct TextFileReport
     int firstCutLine = 0;
     QString firstCutField;
     bool lastLineUnended = false; // no line break at the end: the file may have been cut short
-    // The file the load read, as its descriptor told, whatever became of the name since.
-    FileStatus file;
 
     bool whole() const
     {

@@ -26,4 +26,25 @@ struct DataFileIdentity
     bool sameStatus(const DataFileIdentity &other) const;
 };
 
+// Holds the data file open while the load reads it, so that its identity is the descriptor's,
+// not whatever the name leads to afterwards: a write or a replacement between the read and the
+// end of the run, even one during the read, shows as a change. Costs two status calls, no read.
+class DataFileWitness
+{
+public:
+    explicit DataFileWitness(const QString &path);
+    ~DataFileWitness();
+    DataFileWitness(const DataFileWitness &) = delete;
+    DataFileWitness &operator=(const DataFileWitness &) = delete;
+
+    // After the load: the file as it was read; of unknown status when it changed meanwhile or
+    // the name no longer leads to it.
+    DataFileIdentity identity() const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    FileStatus m_before;
+};
+
 } // namespace pensilio

@@ -56,10 +56,10 @@ QString replayText(const journal::ReplayOutcome &o)
 
 } // namespace
 
-DataFileRecovery::DataFileRecovery(QString dataFileName, memdata::Table &table,
+DataFileRecovery::DataFileRecovery(QString dataFileName, memdata::Table &table, int sortField,
                                    const Services &services)
     : m_dataFileName(std::move(dataFileName)), m_table(table), m_services(services),
-      m_journal(std::make_unique<MemoJournal>(m_dataFileName))
+      m_journal(std::make_unique<MemoJournal>(m_dataFileName, sortField))
 {}
 
 DataFileRecovery::~DataFileRecovery() = default;

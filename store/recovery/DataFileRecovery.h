@@ -22,8 +22,9 @@ class Table;
 class DataFileRecovery
 {
 public:
-    // 'read' is the data file as the load read it (none when there was no file).
-    DataFileRecovery(QString dataFileName, memdata::Table &table, const Services &services);
+    // 'sortField' is the table's date and time, which its rows ascend by.
+    DataFileRecovery(QString dataFileName, memdata::Table &table, int sortField,
+                     const Services &services);
     ~DataFileRecovery();
     DataFileRecovery(const DataFileRecovery &) = delete;
     DataFileRecovery &operator=(const DataFileRecovery &) = delete;

@@ -25,8 +25,9 @@ QByteArray headerFor(const QString &dataFileName)
 
 } // namespace
 
-MemoJournal::MemoJournal(QString dataFileName)
-    : m_dataFileName(std::move(dataFileName)), m_fileName(journalNameFor(m_dataFileName))
+MemoJournal::MemoJournal(QString dataFileName, int sortField)
+    : m_dataFileName(std::move(dataFileName)), m_fileName(journalNameFor(m_dataFileName)),
+      m_sortField(sortField)
 {}
 
 MemoJournal::~MemoJournal()
@@ -111,12 +112,14 @@ MemoJournal::StartOutcome MemoJournal::start(memdata::Table &table,
         // The replay's own changes are recorded as any change is: the new journal starts from
         // the data file as it is, with them.
         std::vector<QByteArray> made;
-        table.setChangeHook([&made](const memdata::Table &t, const memdata::RowChange &change) {
-            made.push_back(journal::encodeRowChange(t, change));
-        });
+        const int sortField = m_sortField;
+        table.setChangeHook(
+            [&made, sortField](const memdata::Table &t, const memdata::RowChange &change) {
+                made.push_back(journal::encodeRowChange(t, change, sortField));
+            });
         {
             memdata::Table::UpdateGuard guard(table);
-            r.replay = journal::replayByContent(table, changes);
+            r.replay = journal::replayByContent(table, changes, m_sortField);
         }
         table.setChangeHook({});
         if (!made.empty())
@@ -139,7 +142,7 @@ MemoJournal::StartOutcome MemoJournal::start(memdata::Table &table,
 
 void MemoJournal::onChange(const memdata::Table &table, const memdata::RowChange &change)
 {
-    write(journal::encodeRowChange(table, change));
+    write(journal::encodeRowChange(table, change, m_sortField));
 }
 
 void MemoJournal::write(QByteArray record)

@@ -23,7 +23,8 @@ struct RowChange;
 class MemoJournal
 {
 public:
-    explicit MemoJournal(QString dataFileName);
+    // 'sortField' is the memo table's date and time, which its rows ascend by.
+    MemoJournal(QString dataFileName, int sortField);
     ~MemoJournal();
     MemoJournal(const MemoJournal &) = delete;
     MemoJournal &operator=(const MemoJournal &) = delete;
@@ -78,6 +79,7 @@ public:
 
     // The run's changes so far, as records, for the end to apply onto a data file that changed.
     std::vector<journal::ContentChange> changes(const memdata::Table &table) const;
+    int sortField() const { return m_sortField; }
 
     // The end could not write the data file: the journal says so, and where the memos went.
     void noteFailedEnd(const QString &savedTo);
@@ -93,6 +95,7 @@ private:
 
     QString m_dataFileName;
     QString m_fileName;
+    int m_sortField = -1;
     journal::JournalWriter m_writer;
     // Records not yet on the disk, oldest first.
     std::deque<QByteArray> m_waiting;

@@ -221,12 +221,12 @@ QByteArray tst_MemoJournal::lostRun(const QStringList &ops, QByteArray *endFile,
 MemoJournal::StartOutcome tst_MemoJournal::restart(QString *dumped, std::deque<bool> answers)
 {
     memdata::Table table(QStringLiteral("ScadData"));
-    declareMemoFields(table);
+    const MemoFields fields = declareMemoFields(table);
     table.setRegionalSettings(RegionalSettings{}, &m_clock);
     table.open();
     if (QFile::exists(data()))
         table.loadTextFile(data());
-    MemoJournal j(data());
+    MemoJournal j(data(), fields.dataOra);
     m_boxes.answers = std::move(answers);
     const MemoJournal::StartOutcome r = j.start(
         table, [] { return QStringLiteral("20251209-190733"); },
@@ -531,7 +531,7 @@ void tst_MemoJournal::journalFailureIsToldBeforeTheChangeShows()
         bool askYesNo(const QString &, const QString &) override { return false; }
         void showError(const QString &, const QString &text) override
         {
-            told << QStringLiteral("%1 memos: %2").arg(table->recordCount()).arg(text.left(60));
+            told << QString::number(table->recordCount()) + QLatin1Char(' ') + text;
         }
         memdata::Table *table = nullptr;
         QStringList told;
@@ -545,9 +545,12 @@ void tst_MemoJournal::journalFailureIsToldBeforeTheChangeShows()
         apply(dm, QStringLiteral("i 10:30 X"));
         apply(dm, QStringLiteral("d 0"));
     }
-    QCOMPARE(boxes.told,
-             QStringList{QStringLiteral("4 memos: Non è possibile scrivere il giornale delle "
-                                        "modifiche \"")});
+    // Once, while the table still held its four memos: before the grid could show the fifth.
+    QCOMPARE(boxes.told.size(), 1);
+    QVERIFY2(boxes.told.first().startsWith(
+                 QStringLiteral("4 Non è possibile scrivere il giornale delle modifiche \"%1\": ")
+                     .arg(journal())),
+             qPrintable(boxes.told.first()));
     QVERIFY(dm.journal().failing());
     QVERIFY(!QFile::exists(journal()));
 }
