@@ -280,7 +280,7 @@ std::optional<TDM1::Merged> TDM1::mergeOntoChangedFile(const QString &fileName)
     try {
         changed.loadTextFile(fileName, &report);
     } catch (const Error &) {
-        return std::nullopt;
+        return std::nullopt; // this run's table is written, the changed file having been kept
     }
     // A file this program cannot read whole would lose what it could not read: this run's
     // table is written instead, the changed file having been kept.

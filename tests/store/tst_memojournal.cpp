@@ -9,6 +9,7 @@
 #include "platform/journal/JournalFile.h"
 #include "store/MemoFields.h"
 #include "store/UDM1.h"
+#include "store/recovery/DataFileIdentity.h"
 #include "store/recovery/MemoJournal.h"
 
 #include <QDir>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void failedSaveIsNotCalledACrash();
     void savesLeftoversAreRemovedAtStart();
     void outsideChangeIsMergedAtTheEnd();
+    void changeDuringTheReadIsSeen();
 
 private:
     Services services();
@@ -101,6 +103,17 @@ private:
     ManualClock m_clock;
     RecordingMessageBoxes m_boxes;
 };
+
+namespace pensilio::journal {
+// How a failing comparison of replay outcomes reads.
+char *toString(const ReplayOutcome &o)
+{
+    return QTest::toString(QStringLiteral("applied %1, already there %2, met a changed memo %3")
+                               .arg(o.applied)
+                               .arg(o.alreadyThere)
+                               .arg(o.metChangedRow));
+}
+} // namespace pensilio::journal
 
 namespace {
 QByteArray read(const QString &name)
@@ -313,44 +326,44 @@ void tst_MemoJournal::replayMeetsWhateverFileIsThere_data()
     QTest::addColumn<QStringList>("ops");
     QTest::addColumn<QByteArray>("file"); // the data file at the next start; "-" for none
     QTest::addColumn<journal::ReplayOutcome>("outcome");
-    QTest::addColumn<QStringList>("subjects"); // of the table after the start
+    QTest::addColumn<QString>("subjects"); // of the table after the start, sorted
     QTest::addColumn<bool>("journalStays");
 
     const QStringList two{QStringLiteral("i 10:30 X"), QStringLiteral("i 10:40 Y")};
     const QByteArray outside = kData + "01/01/2024 13:00:00\tE\t\t240101130000\r\n";
     QTest::newRow("outsideChangeThenCrashKeepsTheRunsMemos: a line appended")
         << two << outside << journal::ReplayOutcome{2, 0, 0}
-        << QStringList{"A", "B", "C", "D", "E", "X", "Y"} << true;
+        << QStringLiteral("A,B,C,D,E,X,Y") << true;
     QTest::newRow("outsideChangeThenCrashKeepsTheRunsMemos: the file removed")
         << two << QByteArray("-") << journal::ReplayOutcome{2, 0, 0}
-        << QStringList{"X", "Y"} << true;
+        << QStringLiteral("X,Y") << true;
     QTest::newRow("the file as it was")
         << two << kData << journal::ReplayOutcome{2, 0, 0}
-        << QStringList{"A", "B", "C", "D", "X", "Y"} << true;
+        << QStringLiteral("A,B,C,D,X,Y") << true;
     // A crash between the data file's rename and the journal's removal, or the recovery file
     // copied over the data file: every change is there, and nothing is said.
     QTest::newRow("replayOntoTheSavedFileSaysNothing")
         << QStringList{QStringLiteral("i 10:30 X"), QStringLiteral("c 0 13:00 A2"),
                        QStringLiteral("d 1")}
         << QByteArray("saved") << journal::ReplayOutcome{0, 3, 0}
-        << QStringList{"A2", "C", "D", "X"} << false;
+        << QStringLiteral("A2,C,D,X") << false;
     QTest::newRow("part of the changes there")
         << two << QByteArray("with X")
-        << journal::ReplayOutcome{1, 1, 0} << QStringList{"A", "B", "C", "D", "X", "Y"} << true;
+        << journal::ReplayOutcome{1, 1, 0} << QStringLiteral("A,B,C,D,X,Y") << true;
     // The user's version is never lost: it joins the other program's.
     QTest::newRow("changeMetAMemoChangedElsewhere")
         << QStringList{QStringLiteral("c 0 13:00 A2")}
         << QByteArray(kHeader + "01/01/2024 10:00:00\tALTRO\tnota a\t240101100000\r\n"
                                 "01/01/2024 11:00:00\tB\t\t240101110000\r\n")
-        << journal::ReplayOutcome{0, 0, 1} << QStringList{"A2", "ALTRO", "B"} << true;
+        << journal::ReplayOutcome{0, 0, 1} << QStringLiteral("A2,ALTRO,B") << true;
     QTest::newRow("delete of a memo changed elsewhere leaves theirs")
         << QStringList{QStringLiteral("d 0")}
         << QByteArray(kHeader + "01/01/2024 10:00:00\tALTRO\tnota a\t240101100000\r\n")
-        << journal::ReplayOutcome{0, 1, 0} << QStringList{"ALTRO"} << false;
+        << journal::ReplayOutcome{0, 1, 0} << QStringLiteral("ALTRO") << false;
     QTest::newRow("equal memos: one of two already there")
         << QStringList{QStringLiteral("e 10:30 X"), QStringLiteral("e 10:30 X")}
         << QByteArray(kData + "01/01/2024 10:30:00\tX\t\tK\r\n")
-        << journal::ReplayOutcome{2, 0, 0} << QStringList{"A", "B", "C", "D", "X", "X"} << true;
+        << journal::ReplayOutcome{2, 0, 0} << QStringLiteral("A,B,C,D,X,X") << true;
 }
 
 void tst_MemoJournal::replayMeetsWhateverFileIsThere()
@@ -358,7 +371,7 @@ void tst_MemoJournal::replayMeetsWhateverFileIsThere()
     QFETCH(QStringList, ops);
     QFETCH(QByteArray, file);
     QFETCH(journal::ReplayOutcome, outcome);
-    QFETCH(QStringList, subjects);
+    QFETCH(QString, subjects);
     QFETCH(bool, journalStays);
 
     QByteArray endFile;
@@ -381,7 +394,7 @@ void tst_MemoJournal::replayMeetsWhateverFileIsThere()
         for (const QString &row : table.split(QLatin1Char(','), Qt::SkipEmptyParts))
             got << row.section(QLatin1Char('|'), 1, 1);
         got.sort();
-        QCOMPARE(got, subjects);
+        QCOMPARE(got.join(QLatin1Char(',')), subjects);
         QCOMPARE(QFile::exists(journal()), journalStays);
         QVERIFY(keptJournals().isEmpty());
         if (!journalStays)
@@ -402,9 +415,7 @@ void tst_MemoJournal::formatOneJournalStillReplays()
 {
     // Left by the program before the journal said how many equal memos a run saw: it inserted
     // X, changed it to B2, deleted B2, and inserted two memos Y.
-    const QString fixture = QFINDTESTDATA("../fixtures/journal/format1.giornale");
-    QVERIFY(!fixture.isEmpty());
-    QFile::copy(fixture, journal());
+    QVERIFY(QFile::copy(QStringLiteral(PENSILIO_FIXTURES "/journal/format1.giornale"), journal()));
     QFile::setPermissions(journal(), QFile::ReadOwner | QFile::WriteOwner);
     QString table;
     const MemoJournal::StartOutcome r = restart(&table);
@@ -702,6 +713,25 @@ void tst_MemoJournal::outsideChangeIsMergedAtTheEnd()
         TDM1 dm(services());
     }
     QVERIFY(m_boxes.log.isEmpty());
+}
+
+// The identity used to be taken by name after the load: a write in between went unnoticed, and
+// the end replaced the file without keeping what the other program wrote.
+void tst_MemoJournal::changeDuringTheReadIsSeen()
+{
+    {
+        const DataFileWitness witness(data());
+        const DataFileIdentity read = witness.identity();
+        QVERIFY(read.sameStatus(DataFileIdentity::ofPath(data())));
+    }
+    const DataFileWitness witness(data());
+    write(data(), kData + "01/01/2024 13:00:00\tE\t\t240101130000\r\n"); // while it is read
+    const DataFileIdentity read = witness.identity();
+    QVERIFY(!read.sameStatus(DataFileIdentity::ofPath(data())));
+    // Nor is a file put in its place taken for it.
+    QFile::remove(data());
+    write(data(), kData);
+    QVERIFY(!read.sameStatus(DataFileIdentity::ofPath(data())));
 }
 
 QTEST_GUILESS_MAIN(tst_MemoJournal)

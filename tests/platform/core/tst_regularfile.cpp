@@ -362,7 +362,7 @@ void tst_RegularFile::keepExistingNeverReplaces()
     QCOMPARE(r.failure, AtomicWriteResult::Failure::Create);
     QCOMPARE(readAll(name), QByteArray("first"));
     // Nothing of the attempt is left behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"j"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("j")});
     QVERIFY(removeFileDurably(name));
     QVERIFY(!QFile::exists(name));
     QVERIFY(removeFileDurably(name)); // gone already: done
@@ -377,7 +377,7 @@ void tst_RegularFile::statusOfTheReadIsTheDescriptors()
     const FileContent read = readRegularFile(name);
     QVERIFY(read.status.known);
     QCOMPARE(read.status, fileStatusOf(name));
-    QCOMPARE(read.status.size, 4);
+    QCOMPARE(read.status.size, qint64(4));
     QVERIFY(writeAll(name, "memo, changed"));
     QVERIFY(!(read.status == fileStatusOf(name)));
 }
