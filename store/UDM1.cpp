@@ -223,6 +223,17 @@ QString TDM1::saveToFallback(const QByteArray &content) const
     const QString folder = recoveryFolder();
     if (!QDir().mkpath(folder))
         return {};
+    // A run after a failed save that fails again with the same memos names the copy it left,
+    // rather than leaving one more of the same.
+    const QFileInfoList earlier = QDir(folder).entryInfoList(
+        {QStringLiteral("Memodata-*.dat")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &copy : earlier) {
+        if (copy.size() != content.size())
+            continue;
+        const FileContent kept = readRegularFile(copy.filePath());
+        if (kept.ok() && kept.bytes == content)
+            return copy.filePath();
+    }
     const QString name = freshFileName(folder + QStringLiteral("/Memodata-") +
                                            keptFileStamp(m_services.clock->now()),
                                        QStringLiteral(".dat"));

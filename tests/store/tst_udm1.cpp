@@ -59,6 +59,7 @@ private Q_SLOTS:
     void unreadableLineKeepsTheFileAsideOnce();
     void codePageFileThatLooksLikeUtf8IsNeitherToldNorCopied();
     void failedSaveGoesToTheUserDataFolder();
+    void repeatedFailedSaveLeavesOneRecoveryFile();
     void damagedFileIsKeptAsideAndTold_data();
     void damagedFileIsKeptAsideAndTold();
     void fileThatIsNotReadIsNeverReplaced_data();
@@ -244,6 +245,32 @@ void tst_UDM1::failedSaveGoesToTheUserDataFolder()
                                          "denied.\nI memo sono stati salvati in \"%2\".")
                               .arg(data, fallback)}));
     QDir(recovery).removeRecursively();
+}
+
+// Each failed end used to leave one more recovery file, the next start spoke of a crash, and
+// the memos of the first failed run depended on that file alone.
+void tst_UDM1::repeatedFailedSaveLeavesOneRecoveryFile()
+{
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    write(data, kHeader);
+    QFile::setPermissions(data, QFile::ReadOwner);
+    QDir(recovery()).removeRecursively();
+    {
+        TDM1 dm1(services());
+        dm1.ScadData.append();
+        dm1.ScadData.setFieldText(dm1.ScadDataOggetto, "da non perdere");
+        dm1.ScadData.post();
+    }
+    for (int run = 0; run < 2; ++run) {
+        m_boxes.log.clear();
+        TDM1 dm1(services()); // the memo comes back from the journal
+        QCOMPARE(dm1.ScadData.recordCount(), 1);
+        QCOMPARE(m_boxes.log.size(), 2); // the file cannot be replaced; the last save failed
+        QVERIFY2(m_boxes.log.last().contains(QStringLiteral("non era riuscita a salvare")),
+                 qPrintable(m_boxes.log.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(QDir(recovery()).entryList(QDir::Files).size(), 1);
+    QDir(recovery()).removeRecursively();
 }
 
 QString tst_UDM1::recovery() const
