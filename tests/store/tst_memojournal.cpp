@@ -236,6 +236,11 @@ MemoJournal::StartOutcome tst_MemoJournal::restart(QString *dumped, std::deque<b
     memdata::Table table(QStringLiteral("ScadData"));
     const MemoFields fields = declareMemoFields(table);
     table.setRegionalSettings(RegionalSettings{}, &m_clock);
+    // As the data module reads the file: an empty subject or note is an empty text.
+    table.setAfterInsert([fields](memdata::Table &t) {
+        t.setFieldText(fields.note, QByteArray(""));
+        t.setFieldText(fields.oggetto, QByteArray(""));
+    });
     table.open();
     if (QFile::exists(data()))
         table.loadTextFile(data());
@@ -422,11 +427,11 @@ void tst_MemoJournal::formatOneJournalStillReplays()
     QCOMPARE(r.found, MemoJournal::StartOutcome::Found::Read);
     QCOMPARE(r.replay, (journal::ReplayOutcome{5, 0, 0}));
     QCOMPARE(table, QStringLiteral("01/01/2024 10:00:00.0|A|nota a|240101100000,"
-                                   "01/01/2024 11:00:00.0|B|~|240101110000,"
-                                   "01/01/2024 11:00:00.0|C|~|240101110001,"
+                                   "01/01/2024 11:00:00.0|B||240101110000,"
+                                   "01/01/2024 11:00:00.0|C||240101110001,"
                                    "01/01/2024 11:00:00.7|Y||251209190743,"
                                    "01/01/2024 11:00:00.7|Y||251209190745,"
-                                   "01/01/2024 12:00:00.0|D|~|240101120000"));
+                                   "01/01/2024 12:00:00.0|D||240101120000"));
     // It goes on in the current format.
     const journal::JournalContent content = journal::readJournal(read(journal()));
     QCOMPARE(content.version, journal::kVersion);
