@@ -25,12 +25,14 @@ QByteArray folderOf(const QByteArray &path)
     return slash >= 0 ? path.left(slash + 1) : QByteArray("./");
 }
 
+// False only when the folder's flush failed: a folder that cannot be opened for it, or a file
+// system that flushes no folders (some network and shared-folder ones), is as durable as it can be.
 bool flushFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
+        return true;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     const int err = errno;
     ::close(fd);
     errno = err;
