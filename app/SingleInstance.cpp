@@ -14,6 +14,16 @@
 
 namespace pensilio {
 
+namespace {
+bool answers(const QString &name, QLocalSocket::SocketOptions options)
+{
+    QLocalSocket socket;
+    socket.setSocketOptions(options);
+    socket.connectToServer(name);
+    return socket.waitForConnected(1000);
+}
+} // namespace
+
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent), m_name(serverNameFor(folder)),
       m_lock(folder + kDataFileName + QStringLiteral(".lock"))
@@ -37,14 +47,31 @@ QString SingleInstance::serverNameFor(const QString &folder)
 
 bool SingleInstance::acquire()
 {
-    if (!m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError)
+    const bool locked = m_lock.tryLock(0);
+    if (!locked && m_lock.error() == QLockFile::LockFailedError)
         return false;
-    // Without a lock (a folder that cannot be written) no copy can write the data file either;
-    // the server still lets later starts hand over.
+    // The lock file cannot be made everywhere (a full disk, a folder that cannot be written),
+    // and such a folder still holds a data file two copies would both replace and journals they
+    // would both write. A name in the abstract socket namespace is a second lock that needs no
+    // disk: binding it is atomic, and it goes with the process that held it, however it ended.
+    m_guard = new QLocalServer(this);
+    m_guard->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!m_guard->listen(m_name + QStringLiteral("-guard"))) {
+        delete m_guard;
+        m_guard = nullptr;
+        // Where the namespace itself is missing, a copy that answers on the folder's server is
+        // the one left sign of another copy.
+        if (answers(m_name + QStringLiteral("-guard"), QLocalSocket::AbstractNamespaceOption) ||
+            (!locked && answers(m_name, QLocalSocket::NoOptions))) {
+            if (locked)
+                m_lock.unlock();
+            return false;
+        }
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {
-        // The socket of a copy that died: ours to replace, since we hold the lock.
+        // The socket of a copy that died: ours to replace, since we hold the folder.
         QLocalServer::removeServer(m_name);
         m_server->listen(m_name);
     }

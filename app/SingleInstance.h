@@ -3,7 +3,8 @@
 // One copy of the program per program folder: the first start holds a lock beside the data file
 // and listens on a local socket named after the folder; a later start finds the lock taken,
 // asks the running copy to come to the front and ends, so no two copies ever write the same
-// data file. A lock left by a copy that died is taken over.
+// data file. A lock left by a copy that died is taken over. Where no lock file can be made (a
+// full disk, a read-only folder) a socket name outside the folder still holds it.
 
 #include <QLockFile>
 #include <QObject>
@@ -25,8 +26,8 @@ public:
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this is the only copy working in the folder (the lock is ours, or the folder
-    // allows no lock and hence no data file either).
+    // True when this is the only copy working in the folder: no other copy holds the lock file
+    // nor the folder's name in the abstract socket namespace, which needs no disk.
     bool acquire();
     // From a later start: tells the running copy to come to the front. False when it could not
     // be reached.
@@ -53,6 +54,7 @@ private:
     QString m_name;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
+    QLocalServer *m_guard = nullptr; // holds the folder where the lock file cannot be made
     std::function<void()> m_onRaise;
     std::function<QByteArray(const QByteArray &)> m_onCommand;
 };

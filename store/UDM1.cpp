@@ -7,6 +7,8 @@
 #include "store/recovery/KeptFiles.h"
 #include "store/recovery/MemoJournal.h"
 
+#include "platform/journal/TableChanges.h"
+
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorText.h"
@@ -21,6 +23,9 @@
 #include <QStandardPaths>
 
 #include <optional>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace pensilio {
 
@@ -78,10 +83,10 @@ TDM1::TDM1(const Services &services) : m_services(services)
     } catch (const Error &error) {
         showError(error);
     }
-    // The fields that reading the file may take from the clock or the regional settings.
-    m_recovery = std::make_unique<DataFileRecovery>(
-        dataFileName(), ScadData, std::vector<int>{ScadDataDataOra, ScadDataNumScad}, m_services);
-    m_recovery->start();
+    tellIfNotReplaceable();
+    m_recovery =
+        std::make_unique<DataFileRecovery>(dataFileName(), ScadData, ScadDataDataOra, m_services);
+    m_recovery->start(m_readFile);
 }
 
 TDM1::~TDM1()
@@ -126,9 +131,13 @@ void TDM1::DataModuleCreate()
         throw refuseDataFile(
             QStringLiteral("Cannot open file \"%1\". %2").arg(name, found.cause()));
     memdata::TextFileReport report;
+    // Which file the memos came from is known from the read itself, at no cost to a later edit.
+    const DataFileWitness witness(name);
     try {
         ScadData.loadTextFile(name, &report);
+        m_readFile = witness.identity();
     } catch (const memdata::TextFileLineError &error) {
+        m_readFile = witness.identity();
         // The memos before the bad line are in the table; the file itself, with the lines that
         // could not be read, is kept aside before the end of the run replaces it.
         throw keepAside(name, QStringList{error.message()} + dataFileNotices(report));
@@ -138,6 +147,32 @@ void TDM1::DataModuleCreate()
     // Whatever the reading dropped or changed is kept in the copy, as for a bad line.
     if (!report.whole())
         throw keepAside(name, dataFileNotices(report));
+}
+
+void TDM1::tellIfNotReplaceable() const
+{
+    if (m_protectDataFile)
+        return; // told already, with what the end will do
+    const QString name = dataFileName();
+    const FileCheck found = checkFile(name);
+    int denied = found.kind == FileKind::Regular
+                     ? replacePermission(found.mode, found.owner, ::geteuid())
+                     : 0;
+    if (denied == 0) {
+        const QString target = found.kind == FileKind::Regular ? found.target : name;
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        if (::access(folder.constData(), W_OK) != 0)
+            denied = errno;
+    }
+    if (denied == 0)
+        return;
+    // Told now, not only when the end fails: the user can still make room or lift the
+    // protection while the program runs.
+    showError(Error(QStringLiteral("Il file \"%1\" non potrà essere sostituito alla chiusura: %2")
+                        .arg(name, systemErrorText(denied)),
+                    QStringLiteral("Se resta così, alla chiusura i memo saranno salvati nella "
+                                   "cartella \"%1\".")
+                        .arg(recoveryFolder())));
 }
 
 Error TDM1::refuseDataFile(const QString &message)
@@ -188,6 +223,17 @@ QString TDM1::saveToFallback(const QByteArray &content) const
     const QString folder = recoveryFolder();
     if (!QDir().mkpath(folder))
         return {};
+    // A run after a failed save that fails again with the same memos names the copy it left,
+    // rather than leaving one more of the same.
+    const QFileInfoList earlier = QDir(folder).entryInfoList(
+        {QStringLiteral("Memodata-*.dat")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &copy : earlier) {
+        if (copy.size() != content.size())
+            continue;
+        const FileContent kept = readRegularFile(copy.filePath());
+        if (kept.ok() && kept.bytes == content)
+            return copy.filePath();
+    }
     const QString name = freshFileName(folder + QStringLiteral("/Memodata-") +
                                            keptFileStamp(m_services.clock->now()),
                                        QStringLiteral(".dat"));
@@ -206,25 +252,54 @@ void TDM1::DataModuleDestroy()
     QString failure;
     if (m_protectDataFile) {
         failure = QStringLiteral("Il file \"%1\" non è stato sostituito").arg(name);
-    } else if (!m_recovery->prepareEnd()) {
+    } else if (const DataFileRecovery::EndCheck check = m_recovery->prepareEnd();
+               check == DataFileRecovery::EndCheck::ChangedNotKept) {
         failure = QStringLiteral("Il file \"%1\", cambiato da un altro programma durante "
                                  "l'esecuzione, non è stato sostituito perché non è stato "
                                  "possibile conservarne una copia")
                       .arg(name);
     } else {
+        // Onto a file another program changed, the run's own changes go: both survive.
+        std::optional<Merged> merged;
+        if (check == DataFileRecovery::EndCheck::ChangedKept)
+            merged = mergeOntoChangedFile(name);
         try {
-            memdata::Table::writeTextFile(name, content);
-            m_recovery->endWritten();
+            memdata::Table::writeTextFile(name, merged ? merged->content : content);
+            m_recovery->endWritten(merged.has_value(), merged ? merged->met : 0);
             return;
         } catch (const Error &error) {
             failure = error.message();
         }
     }
     const QString fallback = saveToFallback(content);
+    // The next start then tells of a failed save, not of a crash, and where the memos went.
+    m_recovery->endFailed(fallback);
     throw Error(failure,
                 fallback.isEmpty()
                     ? QStringLiteral("Non è stato possibile salvare i memo altrove.")
                     : QStringLiteral("I memo sono stati salvati in \"%1\".").arg(fallback));
+}
+
+std::optional<TDM1::Merged> TDM1::mergeOntoChangedFile(const QString &fileName)
+{
+    memdata::Table changed(ScadData.name());
+    declareMemoFields(changed);
+    changed.setRegionalSettings(m_services.settings, m_services.clock);
+    changed.setAfterInsert([this](memdata::Table &table) { ScadDataAfterInsert(table); });
+    changed.open();
+    memdata::TextFileReport report;
+    try {
+        changed.loadTextFile(fileName, &report);
+    } catch (const Error &) {
+        return std::nullopt; // this run's table is written, the changed file having been kept
+    }
+    // A file this program cannot read whole would lose what it could not read: this run's
+    // table is written instead, the changed file having been kept.
+    if (!report.whole())
+        return std::nullopt;
+    const journal::ReplayOutcome outcome =
+        journal::replayByContent(changed, m_recovery->journal().changes(changed), ScadDataDataOra);
+    return Merged{changed.textFileContent(), outcome.metChangedRow};
 }
 
 void TDM1::ScadDataAfterInsert(memdata::Table &table)

@@ -5,9 +5,11 @@
 
 #include "platform/memdata/Table.h"
 #include "store/Services.h"
+#include "store/recovery/DataFileIdentity.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace pensilio {
 
@@ -58,15 +60,26 @@ public:
 private:
     void showError(const Error &error) const;
     void keepUnreadableFile(const QString &fileName);
+    // At start: a data file or folder the end could not write is told at once.
+    void tellIfNotReplaceable() const;
     // The error shown at start for a file that is not read: the end will not replace it.
     Error refuseDataFile(const QString &message);
     // The error shown at start for a file read in part or changed: it is copied aside first.
     Error keepAside(const QString &fileName, QStringList notices);
     QString recoveryFolder() const;
     QString saveToFallback(const QByteArray &content) const;
+    struct Merged
+    {
+        QByteArray content;
+        int met = 0; // changes of the run that met memos changed in the file too
+    };
+    // The data file another program changed during the run, with the run's changes applied;
+    // none when it cannot be read whole.
+    std::optional<Merged> mergeOntoChangedFile(const QString &fileName);
 
     Services m_services;
     QString m_keptUnreadable;
+    DataFileIdentity m_readFile; // the data file as the load read it
     // Set when a file could not be read and no copy of it could be kept: the end of the run
     // then must not replace it.
     bool m_protectDataFile = false;

@@ -11,7 +11,6 @@
 #include "bench/MemoTable.h"
 #include "platform/core/Clock.h"
 #include "platform/journal/TableChanges.h"
-#include "store/recovery/DataFileIdentity.h"
 #include "store/recovery/MemoJournal.h"
 
 #include <QCoreApplication>
@@ -99,7 +98,7 @@ int main(int argc, char **argv)
     {
         Loaded run;
         load(run, &clock, file);
-        MemoJournal j(file, {run.fields.date, run.fields.key});
+        MemoJournal j(file, run.fields.date);
         QElapsedTimer t;
         t.start();
         j.start(run.table, stamp);
@@ -128,8 +127,8 @@ int main(int argc, char **argv)
         }
     }
     // The next start: the data file is read, then the journal replayed.
-    double replayMs = 0, loadMs = 0, hashMs = 0, fingerprintMs = 0;
-    int recovered = 0;
+    double replayMs = 0, loadMs = 0;
+    int recovered = 0, already = 0, met = 0;
     {
         QFile f(MemoJournal::journalNameFor(file));
         if (!f.open(QIODevice::WriteOnly) || f.write(journal) != journal.size())
@@ -138,17 +137,13 @@ int main(int argc, char **argv)
         Loaded next;
         load(next, &clock, file);
         loadMs = next.loadMs;
-        QElapsedTimer parts;
-        parts.start();
-        DataFileIdentity::of(file, DataFileIdentity::Content::Hash);
-        hashMs = msSince(parts);
-        parts.restart();
-        journal::tableFingerprint(next.table, {next.fields.date, next.fields.key});
-        fingerprintMs = msSince(parts);
-        MemoJournal j(file, {next.fields.date, next.fields.key});
+        MemoJournal j(file, next.fields.date);
         QElapsedTimer t;
         t.start();
-        recovered = j.start(next.table, stamp).applied;
+        const MemoJournal::StartOutcome outcome = j.start(next.table, stamp);
+        recovered = outcome.replay.applied;
+        already = outcome.replay.alreadyThere;
+        met = outcome.replay.metChangedRow;
         replayMs = msSince(t);
     }
     auto quantile = [](std::vector<double> v, double q) {
@@ -157,14 +152,14 @@ int main(int argc, char **argv)
     };
     std::printf("memos %lld, changes %d, journal %lld bytes\n", count, changes,
                 static_cast<long long>(journal.size()));
+    std::printf("first change of the run: %.3f ms\n", perChange.front());
     std::printf("one change with journal: median %.3f ms, 99th percentile %.3f ms, max %.3f ms\n",
                 quantile(perChange, 0.5), quantile(perChange, 0.99), quantile(perChange, 1.0));
     std::printf("one change, table alone: median %.3f ms, 99th percentile %.3f ms\n",
                 quantile(tableOnly, 0.5), quantile(tableOnly, 0.99));
-    std::printf("journal start (hash of the data file, fingerprint): %.1f ms\n", startMs);
+    std::printf("journal start: %.1f ms\n", startMs);
     std::printf("load of the data file %.1f ms; replay of %d changes %.1f ms (%.3f x the load)\n",
                 loadMs, recovered, replayMs, replayMs / loadMs);
-    std::printf("  of which the hash of the data file %.1f ms, the table's fingerprint %.1f ms\n",
-                hashMs, fingerprintMs);
-    return recovered == changes ? 0 : 2;
+    std::printf("  applied %d, already there %d, met a changed memo %d\n", recovered, already, met);
+    return recovered + already + met == changes ? 0 : 2;
 }

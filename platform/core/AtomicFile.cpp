@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,9 +25,40 @@ QByteArray folderOf(const QByteArray &path)
     return slash >= 0 ? path.left(slash + 1) : QByteArray("./");
 }
 
+// False only when the folder's flush failed: a folder that cannot be opened for it, or a file
+// system that flushes no folders (some network and shared-folder ones), is as durable as it can be.
+bool flushFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return synced;
+}
+
+// Renames 'from' to 'to'; with Keep, only while nothing is under 'to', decided at the moment
+// of the rename, so a file that appeared meanwhile is never replaced.
+bool placeFile(const QByteArray &from, const QByteArray &to, AtomicFileWriter::Existing existing)
+{
+    if (existing == AtomicFileWriter::Existing::Replace)
+        return ::rename(from.constData(), to.constData()) == 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the exclusive rename: a hard link fails on an existing name too.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString &path)
+AtomicFileWriter::AtomicFileWriter(const QString &path, Existing existing) : m_existing(existing)
 {
     using F = AtomicWriteResult::Failure;
     // Only a regular file is replaced, through a link in the folder of the file it leads to, so
@@ -38,6 +70,10 @@ AtomicFileWriter::AtomicFileWriter(const QString &path)
         ::umask(m);
         return m;
     }();
+    if (found.exists() && existing == Existing::Keep) {
+        fail(F::Create, EEXIST);
+        return;
+    }
     if (found.kind == FileKind::Regular) {
         if (const int denied = replacePermission(found.mode, found.owner, ::geteuid())) {
             fail(F::Create, denied);
@@ -57,7 +93,26 @@ AtomicFileWriter::AtomicFileWriter(const QString &path)
         fail(F::Create, errno);
         return;
     }
-    ::fchmod(m_fd, mode);
+    // The group first: a file given to a shared folder's group keeps it, so the folder's other
+    // members keep their access. Giving the file its own owner and group back needs no privilege
+    // when they are ours; a group we are not in cannot be given, and then the file is not
+    // replaced rather than replaced with less access.
+    if (found.kind == FileKind::Regular) {
+        struct stat st
+        {
+        };
+        if (::fstat(m_fd, &st) != 0) {
+            fail(F::Create, errno);
+            return;
+        }
+        if ((st.st_uid != found.owner || st.st_gid != found.group) &&
+            ::fchown(m_fd, found.owner, found.group) != 0) {
+            fail(F::Create, errno);
+            return;
+        }
+    }
+    if (::fchmod(m_fd, mode) != 0)
+        fail(F::Create, errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -113,27 +168,36 @@ bool AtomicFileWriter::commit()
         m_result = {F::Write, systemErrorText(err)};
         return false;
     }
-    if (::rename(m_temp.constData(), m_target.constData()) != 0) {
+    if (!placeFile(m_temp, m_target, m_existing)) {
         err = errno;
         ::unlink(m_temp.constData());
         m_result = {F::Create, systemErrorText(err)};
         return false;
     }
-    // The rename itself is made durable by flushing the folder.
-    const int dirFd = ::open(folderOf(m_target).constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    // The rename itself is made durable by flushing the folder: until then a power cut may
+    // bring the old file back, so a failed flush is a failed write.
+    if (!flushFolder(folderOf(m_target))) {
+        m_result = {F::Write, systemErrorText(errno)};
+        return false;
     }
     return true;
 }
 
-AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &content)
+AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &content,
+                                      AtomicFileWriter::Existing existing)
 {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, existing);
     if (writer.write(content.constData(), content.size()))
         writer.commit();
     return writer.result();
+}
+
+bool removeFileDurably(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return false;
+    return flushFolder(folderOf(name));
 }
 
 int removeAtomicWriteLeftovers(const QString &path)

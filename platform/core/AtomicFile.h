@@ -24,11 +24,17 @@ struct AtomicWriteResult
 // Writes a file in pieces and puts it in place only on commit. A target that is not a regular
 // file (a folder, FIFO, device or socket, a broken link), belongs to another user or carries no
 // write permission for its owner is left alone and reported as a create failure. The target's
-// permissions are kept, and a link keeps pointing at the new file.
+// owner, group and permissions are kept (a failure to keep them fails the write), and a link
+// keeps pointing at the new file. The commit succeeds only once the rename is on the disk.
 class AtomicFileWriter
 {
 public:
-    explicit AtomicFileWriter(const QString &path);
+    enum class Existing
+    {
+        Replace, // the file under the name is replaced
+        Keep     // a file under the name is left alone: the commit fails instead
+    };
+    explicit AtomicFileWriter(const QString &path, Existing existing = Existing::Replace);
     // Without a successful commit the temporary file is removed and the target stays untouched.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
@@ -47,11 +53,18 @@ private:
 
     QByteArray m_target;
     QByteArray m_temp;
+    Existing m_existing = Existing::Replace;
     int m_fd = -1;
     AtomicWriteResult m_result;
 };
 
-AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &content);
+AtomicWriteResult writeFileAtomically(
+    const QString &path, const QByteArray &content,
+    AtomicFileWriter::Existing existing = AtomicFileWriter::Existing::Replace);
+
+// Removes a file and flushes its folder, so the removal outlasts a power cut. False, with errno
+// set, when the file could not be removed or the removal not flushed; a missing file is removed.
+bool removeFileDurably(const QString &path);
 
 // Removes the temporary files that writers of 'path' killed before their commit left in its
 // folder; returns how many. Only while no other writer of 'path' can be at work.

@@ -111,7 +111,42 @@ FileCheck checkFile(const QString &path)
     check.kind = kindOf(st.st_mode);
     check.mode = st.st_mode & 07777;
     check.owner = st.st_uid;
+    check.group = st.st_gid;
     return check;
+}
+
+namespace {
+FileStatus statusFrom(const struct stat &st)
+{
+    FileStatus s;
+    s.known = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return s;
+}
+} // namespace
+
+FileStatus fileStatusOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return statusFrom(st);
+}
+
+FileStatus fileStatusOfDescriptor(int fd)
+{
+    struct stat st
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return statusFrom(st);
 }
 
 FileContent readRegularFile(const QString &path)
@@ -156,6 +191,11 @@ FileContent readRegularFile(const QString &path)
             break;
         filled += n;
     }
+    struct stat after
+    {
+    };
+    if (::fstat(fd, &after) == 0 && statusFrom(after) == statusFrom(st) && after.st_size == filled)
+        result.status = statusFrom(after);
     ::close(fd);
     bytes.truncate(filled);
     result.bytes = std::move(bytes);

@@ -30,6 +30,7 @@ struct FileCheck
     int error = 0;     // why the name could not be examined (Unreachable)
     unsigned mode = 0; // permission bits and owner of what the name leads to
     unsigned owner = 0;
+    unsigned group = 0;
     bool exists() const { return kind != FileKind::Missing; }
     // Why the name is not a regular file, in the manner of the system's error texts.
     QString cause() const;
@@ -38,9 +39,30 @@ struct FileCheck
 // Looks at a name without opening it.
 FileCheck checkFile(const QString &path);
 
+// Which file a name led to, and how it stood: enough to tell later that it was written or
+// replaced since.
+struct FileStatus
+{
+    bool known = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // nanoseconds since 1970
+    qint64 changedNs = 0;  // status change: moves with every write, whatever the writer
+    bool operator==(const FileStatus &) const = default;
+};
+
+// The status of the regular file a name leads to; unknown when there is none.
+FileStatus fileStatusOf(const QString &path);
+// The status of an open regular file; unknown when it is none.
+FileStatus fileStatusOfDescriptor(int fd);
+
 struct FileContent
 {
     QByteArray bytes;
+    // Of the very file the bytes came from, taken on its descriptor; unknown when it changed
+    // while it was read, so that whoever compares it later sees a change.
+    FileStatus status;
     QString failure; // the cause when the file could not be read whole
     bool ok() const { return failure.isNull(); }
 };

@@ -40,10 +40,11 @@ QByteArray recordBytes(const QByteArray &payload)
     return out;
 }
 
-QByteArray journalBytes(const QByteArray &header, const std::vector<QByteArray> &records)
+QByteArray journalBytes(const QByteArray &header, const std::vector<QByteArray> &records,
+                        quint32 version)
 {
     QByteArray out(kMagic, sizeof kMagic);
-    le::putU32(out, kVersion);
+    le::putU32(out, version);
     le::putU32(out, static_cast<quint32>(header.size()));
     le::putU32(out, crc32(header));
     out.append(header);
@@ -66,7 +67,7 @@ JournalContent readJournal(const QByteArray &bytes)
         return c;
     }
     c.version = le::getU32(data + 8);
-    if (c.version != kVersion) {
+    if (c.version < kOldestVersion || c.version > kVersion) {
         c.status = S::UnknownVersion;
         return c;
     }
@@ -90,11 +91,12 @@ JournalContent readJournal(const QByteArray &bytes)
                     crc32(QByteArrayView(data + pos + 8, length)) == le::getU32(data + pos + 4);
         }
         if (!sound) {
-            // A record that runs to the end of the file, or is followed by nothing but zeros
+            // A record that runs past the end of the file, or is followed by nothing but zeros
             // (space the file system gave before the data came), is one a crash cut short.
-            // A length beyond any record's is never written, so it is damage, not a cut.
+            // A length beyond any record's is never written, so it is damage, not a cut; so is
+            // a record of its full length whose bytes fail the check, last or not.
             const qsizetype claimed = rest >= 8 ? qsizetype(length) + 8 : rest;
-            const bool reachesEnd = rest < 8 || (length <= kMaxRecordSize && claimed >= rest);
+            const bool reachesEnd = rest < 8 || (length <= kMaxRecordSize && claimed > rest);
             const bool zerosBehind = rest >= 8 && claimed < rest && length > 0 &&
                                      allZero(data + pos + claimed, rest - claimed);
             c.tail = reachesEnd || zerosBehind || allZero(data + pos, rest) ? T::Torn : T::Damaged;
@@ -126,11 +128,14 @@ bool JournalWriter::fail(int error)
 }
 
 bool JournalWriter::create(const QString &path, const QByteArray &header,
-                           const std::vector<QByteArray> &records)
+                           const std::vector<QByteArray> &records, Existing existing)
 {
     close();
     const QByteArray bytes = journalBytes(header, records);
-    const AtomicWriteResult result = writeFileAtomically(path, bytes);
+    const AtomicWriteResult result =
+        writeFileAtomically(path, bytes,
+                            existing == Existing::Replace ? AtomicFileWriter::Existing::Replace
+                                                          : AtomicFileWriter::Existing::Keep);
     if (!result.ok()) {
         m_error = result.cause;
         return false;
@@ -141,6 +146,7 @@ bool JournalWriter::create(const QString &path, const QByteArray &header,
 bool JournalWriter::reopen(const QString &path, qint64 validLength)
 {
     close();
+    m_path = path;
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
     if (m_fd < 0)
         return fail(errno);

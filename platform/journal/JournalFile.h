@@ -12,7 +12,10 @@
 namespace pensilio::journal {
 
 constexpr char kMagic[8] = {'P', 'N', 'S', 'G', 'I', 'O', 'R', 'N'};
-constexpr quint32 kVersion = 1;
+// The version a journal is written in; the reader takes every one from the first on, and says
+// which it read, so the caller reads the header and records in that version's terms.
+constexpr quint32 kVersion = 2;
+constexpr quint32 kOldestVersion = 1;
 // No record is larger than this; a length beyond it can only be damage.
 constexpr quint32 kMaxRecordSize = 16u * 1024u * 1024u;
 
@@ -29,7 +32,7 @@ struct JournalContent
     {
         Clean,  // every byte belongs to a sound record
         Torn,   // the last record was cut short by an end mid-append: normal after a crash
-        Damaged // a record that fails its check has sound-looking bytes behind it
+        Damaged // a record of full length fails its check: not a cut, a change of its bytes
     };
     Status status = Status::NotAJournal;
     quint32 version = 0;
@@ -42,7 +45,8 @@ struct JournalContent
 JournalContent readJournal(const QByteArray &bytes);
 
 // The bytes of a journal holding 'header' and 'records', as the writer lays them down.
-QByteArray journalBytes(const QByteArray &header, const std::vector<QByteArray> &records = {});
+QByteArray journalBytes(const QByteArray &header, const std::vector<QByteArray> &records = {},
+                        quint32 version = kVersion);
 QByteArray recordBytes(const QByteArray &payload);
 
 class JournalWriter
@@ -53,12 +57,21 @@ public:
     JournalWriter(const JournalWriter &) = delete;
     JournalWriter &operator=(const JournalWriter &) = delete;
 
+    // Whether create may replace a journal already under the name.
+    enum class Existing
+    {
+        Replace, // one this run read and replays
+        Keep     // anyone else's: create fails rather than replace it
+    };
     // Creates the journal with its header and first records. The file appears only whole: it
     // is written aside and renamed into place.
     bool create(const QString &path, const QByteArray &header,
-                const std::vector<QByteArray> &records = {});
+                const std::vector<QByteArray> &records = {}, Existing existing = Existing::Keep);
     // Goes on with an existing journal after its last sound record, cutting off a torn tail.
     bool reopen(const QString &path, qint64 validLength);
+    // After a failed append: goes on after the last record that is on the disk, once the
+    // disk takes it again.
+    bool resume() { return !m_path.isEmpty() && reopen(m_path, m_length); }
     // The record is on the disk when this returns true. On a failure the file is cut back to
     // its last sound record and the writer closes.
     bool append(const QByteArray &payload);
@@ -70,6 +83,7 @@ private:
     bool fail(int error);
 
     int m_fd = -1;
+    QString m_path;
     qint64 m_length = 0;
     QString m_error;
 };

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/journal/TableChanges.h"
 
+#include "platform/core/DateTimeText.h"
 #include "platform/core/LittleEndian.h"
-#include "platform/journal/Checksum.h"
 
-#include <optional>
-#include <vector>
+#include <QDate>
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
 
 namespace pensilio::journal {
 
@@ -25,61 +28,173 @@ enum Tag : quint8
     kDelete = 3
 };
 
-struct Value
+void putValue(QByteArray &out, FieldType type, const FieldValue &v)
 {
-    bool null = true;
-    qint64 date = 0;
-    QByteArray text;
-    bool operator==(const Value &) const = default;
-};
-
-using Values = std::vector<Value>; // one per field; computed fields stay null
-
-void putValue(QByteArray &out, FieldType type, bool null, qint64 date, std::string_view text)
-{
-    out.append(char(null ? 1 : 0));
-    if (null)
+    out.append(char(v.null ? 1 : 0));
+    if (v.null)
         return;
     if (type == FieldType::DateTime) {
-        le::putI64(out, date);
+        le::putI64(out, v.date);
     } else {
-        le::putU32(out, static_cast<quint32>(text.size()));
-        out.append(text.data(), static_cast<qsizetype>(text.size()));
+        le::putU32(out, static_cast<quint32>(v.text.size()));
+        out.append(v.text);
     }
 }
 
-void putStored(QByteArray &out, const Table &table, RowId row)
+void putValues(QByteArray &out, const Table &table, const RowValues &values)
 {
     for (int f = 0; f < table.fieldCount(); ++f) {
-        const FieldType type = table.field(f).type;
-        if (table.field(f).computed())
-            continue;
-        putValue(out, type, table.isNull(row, f),
-                 type == FieldType::DateTime ? table.dateTime(row, f).raw() : 0,
-                 type == FieldType::Text ? table.text(row, f).view() : std::string_view());
+        if (!table.field(f).computed())
+            putValue(out, table.field(f).type, values[static_cast<size_t>(f)]);
     }
 }
 
-void putPending(QByteArray &out, const Table &table)
+RowValues storedValues(const Table &table, RowId row)
 {
+    RowValues out(static_cast<size_t>(table.fieldCount()));
     for (int f = 0; f < table.fieldCount(); ++f) {
-        const FieldType type = table.field(f).type;
         if (table.field(f).computed())
             continue;
-        const QByteArray text = type == FieldType::Text ? table.fieldText(f) : QByteArray();
-        putValue(out, type, table.fieldIsNull(f),
-                 type == FieldType::DateTime ? table.fieldDateTime(f).raw() : 0,
-                 std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        FieldValue &v = out[static_cast<size_t>(f)];
+        v.null = table.isNull(row, f);
+        if (v.null)
+            continue;
+        if (table.field(f).type == FieldType::DateTime)
+            v.date = table.dateTime(row, f).raw();
+        else
+            v.text = table.text(row, f).toByteArray();
+    }
+    return out;
+}
+
+RowValues pendingValues(const Table &table)
+{
+    RowValues out(static_cast<size_t>(table.fieldCount()));
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        if (table.field(f).computed())
+            continue;
+        FieldValue &v = out[static_cast<size_t>(f)];
+        v.null = table.fieldIsNull(f);
+        if (v.null)
+            continue;
+        if (table.field(f).type == FieldType::DateTime)
+            v.date = table.fieldDateTime(f).raw();
+        else
+            v.text = table.fieldText(f);
+    }
+    return out;
+}
+
+void setPending(Table &table, const RowValues &values)
+{
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        if (table.field(f).computed())
+            continue;
+        const FieldValue &v = values[static_cast<size_t>(f)];
+        if (v.null)
+            table.clearField(f);
+        else if (table.field(f).type == FieldType::DateTime)
+            table.setFieldDateTime(f, WallDateTime::fromRaw(v.date));
+        else
+            table.setFieldText(f, v.text);
     }
 }
+
+// A date as the table's text file holds it: what writing it and reading it back gives (the
+// regional formats may keep no milliseconds, or no seconds). Rows are compared this way, so a
+// row the run made compares equal to the same row read back from the file the run saved.
+class FileForm
+{
+public:
+    FileForm(const Table &table, int sortField)
+        : m_table(table), m_sortField(sortField),
+          m_reader(table.regionalSettings(), QDate::currentDate().year())
+    {}
+
+    qint64 date(qint64 raw) const
+    {
+        const WallDateTime value = WallDateTime::fromRaw(raw);
+        if (value.isNull())
+            return raw;
+        WallDateTime back;
+        return m_reader.read(m_table.dateTimeFormatter().format(value), back) ? back.raw() : raw;
+    }
+
+    // The values as one comparable string of bytes.
+    QByteArray key(const RowValues &values) const
+    {
+        QByteArray out;
+        for (int f = 0; f < m_table.fieldCount(); ++f) {
+            const memdata::FieldDef &def = m_table.field(f);
+            if (def.computed())
+                continue;
+            FieldValue v = values[static_cast<size_t>(f)];
+            if (def.type == FieldType::DateTime && !v.null)
+                v.date = date(v.date);
+            // The file writes an empty text and none alike.
+            if (def.type == FieldType::Text && !v.null && v.text.isEmpty())
+                v = FieldValue{};
+            putValue(out, def.type, v);
+        }
+        return out;
+    }
+
+    // The key's date in the sort field, which the rows ascend by; none without a sort field.
+    std::optional<qint64> sortDate(const RowValues &values) const
+    {
+        const int s = m_sortField;
+        if (s < 0)
+            return std::nullopt;
+        const FieldValue &v = values[static_cast<size_t>(s)];
+        return v.null ? WallDateTime::kNull : date(v.date);
+    }
+
+    // Calls 'visit' with every stored row that may hold values whose sort date reads as
+    // 'sortDate' in the file: the rows from the first at that date on, while theirs reads so.
+    template <typename Visit> void rowsAt(std::optional<qint64> sortDate, Visit &&visit) const
+    {
+        const std::vector<RowId> &order = m_table.order();
+        const int s = m_sortField;
+        if (!sortDate) {
+            for (RowId row : order)
+                visit(row);
+            return;
+        }
+        auto less = [this, s](RowId row, qint64 value) {
+            return m_table.dateTime(row, s).raw() < value;
+        };
+        auto it = std::lower_bound(order.begin(), order.end(), *sortDate, less);
+        for (; it != order.end(); ++it) {
+            const qint64 raw = m_table.dateTime(*it, s).raw();
+            if (raw != *sortDate && date(raw) != *sortDate)
+                break;
+            visit(*it);
+        }
+    }
+
+    int count(const QByteArray &key, std::optional<qint64> sortDate) const
+    {
+        int n = 0;
+        rowsAt(sortDate, [&](RowId row) {
+            if (this->key(storedValues(m_table, row)) == key)
+                ++n;
+        });
+        return n;
+    }
+
+private:
+    const Table &m_table;
+    int m_sortField;
+    DateTimeReader m_reader;
+};
 
 class Reader : public le::Reader
 {
 public:
     using le::Reader::Reader;
-    std::optional<Values> values(const Table &table)
+    std::optional<RowValues> values(const Table &table)
     {
-        Values out(static_cast<size_t>(table.fieldCount()));
+        RowValues out(static_cast<size_t>(table.fieldCount()));
         for (int f = 0; f < table.fieldCount(); ++f) {
             const memdata::FieldDef &def = table.field(f);
             if (def.computed())
@@ -87,7 +202,7 @@ public:
             const auto null = u8();
             if (!null || *null > 1)
                 return std::nullopt;
-            Value &v = out[static_cast<size_t>(f)];
+            FieldValue &v = out[static_cast<size_t>(f)];
             v.null = *null == 1;
             if (v.null)
                 continue;
@@ -111,128 +226,232 @@ public:
         }
         return out;
     }
+    std::optional<int> count()
+    {
+        const auto n = u32();
+        if (!n || *n > quint32(std::numeric_limits<int>::max()))
+            return std::nullopt;
+        return int(*n);
+    }
 };
-
-Values storedValues(const Table &table, RowId row)
-{
-    Values out(static_cast<size_t>(table.fieldCount()));
-    for (int f = 0; f < table.fieldCount(); ++f) {
-        if (table.field(f).computed())
-            continue;
-        Value &v = out[static_cast<size_t>(f)];
-        v.null = table.isNull(row, f);
-        if (v.null)
-            continue;
-        if (table.field(f).type == FieldType::DateTime)
-            v.date = table.dateTime(row, f).raw();
-        else
-            v.text = table.text(row, f).toByteArray();
-    }
-    return out;
-}
-
-void setPending(Table &table, const Values &values)
-{
-    for (int f = 0; f < table.fieldCount(); ++f) {
-        if (table.field(f).computed())
-            continue;
-        const Value &v = values[static_cast<size_t>(f)];
-        if (v.null)
-            table.clearField(f);
-        else if (table.field(f).type == FieldType::DateTime)
-            table.setFieldDateTime(f, WallDateTime::fromRaw(v.date));
-        else
-            table.setFieldText(f, v.text);
-    }
-}
 
 } // namespace
 
-QByteArray encodeRowChange(const Table &table, const RowChange &change)
+QByteArray encodeRowChange(const Table &table, const RowChange &change, int sortField)
 {
+    const FileForm form(table, sortField);
+    ContentChange c;
+    c.kind = change.kind;
+    if (change.kind != RowChange::Kind::Insert) {
+        c.before = storedValues(table, table.rowAt(change.position));
+        c.beforeCount = form.count(form.key(c.before), form.sortDate(c.before));
+    }
+    if (change.kind != RowChange::Kind::Delete) {
+        c.after = pendingValues(table);
+        c.afterCount = form.count(form.key(c.after), form.sortDate(c.after));
+    }
+
     QByteArray out;
-    out.reserve(64);
-    const quint8 tag = change.kind == RowChange::Kind::Insert   ? kInsert
-                       : change.kind == RowChange::Kind::Change ? kChange
-                                                                : kDelete;
-    out.append(char(tag));
-    le::putU32(out, static_cast<quint32>(table.recordCount()));
-    le::putU32(out, static_cast<quint32>(change.position));
-    if (change.kind != RowChange::Kind::Insert)
-        putStored(out, table, table.rowAt(change.position));
-    if (change.kind != RowChange::Kind::Delete)
-        putPending(out, table);
+    out.reserve(96);
+    out.append(char(change.kind == RowChange::Kind::Insert   ? kInsert
+                    : change.kind == RowChange::Kind::Change ? kChange
+                                                             : kDelete));
+    if (change.kind != RowChange::Kind::Insert) {
+        putValues(out, table, c.before);
+        le::putU32(out, static_cast<quint32>(c.beforeCount));
+    }
+    if (change.kind != RowChange::Kind::Delete) {
+        putValues(out, table, c.after);
+        le::putU32(out, static_cast<quint32>(c.afterCount));
+    }
     return out;
 }
 
-ReplayResult replayRowChange(Table &table, const QByteArray &record)
+std::optional<ContentChange> decodeRowChange(const Table &table, const QByteArray &record,
+                                             quint32 format)
 {
     Reader in(record);
     const auto tag = in.u8();
-    const auto count = in.u32();
-    const auto position = in.u32();
-    if (!tag || !count || !position || *tag < kInsert || *tag > kDelete)
-        return ReplayResult::Malformed;
-    std::optional<Values> before;
-    std::optional<Values> after;
-    if (*tag != kInsert && !(before = in.values(table)))
-        return ReplayResult::Malformed;
-    if (*tag != kDelete && !(after = in.values(table)))
-        return ReplayResult::Malformed;
-    if (!in.atEnd())
-        return ReplayResult::Malformed;
-
-    const int rows = table.recordCount();
-    if (!table.isOpen() || *count != quint32(rows))
-        return ReplayResult::DoesNotFit;
-    if (*tag == kInsert) {
-        if (*position > quint32(rows))
-            return ReplayResult::DoesNotFit;
-        table.append();
-        setPending(table, *after);
-        table.post();
-        if (table.currentPosition() != int(*position)) {
-            // Not where the lost run put it: the rows it ties with are not the same.
-            table.deleteCurrent();
-            return ReplayResult::DoesNotFit;
+    if (!tag || *tag < kInsert || *tag > kDelete || format < 1 || format > kRecordFormat)
+        return std::nullopt;
+    ContentChange c;
+    c.kind = *tag == kInsert   ? RowChange::Kind::Insert
+             : *tag == kChange ? RowChange::Kind::Change
+                               : RowChange::Kind::Delete;
+    if (format == 1) {
+        // The first format placed a change by the row count and position, which a replay by
+        // content does not need.
+        if (!in.u32() || !in.u32())
+            return std::nullopt;
+    }
+    if (*tag != kInsert) {
+        auto v = in.values(table);
+        if (!v)
+            return std::nullopt;
+        c.before = std::move(*v);
+        if (format >= 2) {
+            const auto n = in.count();
+            if (!n || *n < 1) // the changed or deleted row itself is among them
+                return std::nullopt;
+            c.beforeCount = *n;
         }
-        return ReplayResult::Applied;
     }
-    if (*position >= quint32(rows) || storedValues(table, table.rowAt(int(*position))) != *before)
-        return ReplayResult::DoesNotFit;
-    table.setCurrentPosition(int(*position));
-    if (*tag == kDelete) {
-        table.deleteCurrent();
-        return ReplayResult::Applied;
+    if (*tag != kDelete) {
+        auto v = in.values(table);
+        if (!v)
+            return std::nullopt;
+        c.after = std::move(*v);
+        if (format >= 2) {
+            const auto n = in.count();
+            if (!n)
+                return std::nullopt;
+            c.afterCount = *n;
+        }
     }
-    table.edit();
-    setPending(table, *after);
-    table.post();
-    return ReplayResult::Applied;
+    if (!in.atEnd())
+        return std::nullopt;
+    return c;
 }
 
-quint64 tableFingerprint(const Table &table, const std::vector<int> &fields)
+ReplayOutcome replayByContent(Table &table, const std::vector<ContentChange> &changes,
+                              int sortField)
 {
-    quint64 h = contentHash(nullptr, 0) ^ static_cast<quint64>(table.recordCount());
-    auto mix = [&h](quint64 value) {
-        h = (h ^ value) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 32;
+    ReplayOutcome outcome;
+    if (!table.isOpen() || changes.empty())
+        return outcome;
+    table.refresh();
+    const FileForm form(table, sortField);
+
+    enum class Verdict
+    {
+        Neutral, // the run left as many such rows as it found
+        Applied,
+        Already,
+        Conflict
     };
-    // In the order the rows were stored, which walks the columns front to back; right after a
-    // file was read that order and the rows' dates fix the table's order too.
-    for (RowId row = 0; row < table.recordCount(); ++row) {
-        for (const int f : fields) {
-            if (table.isNull(row, f)) {
-                mix(0xFFFF'FFFF'FFFF'FFFFull);
-            } else if (table.field(f).type == FieldType::DateTime) {
-                mix(static_cast<quint64>(table.dateTime(row, f).raw()));
-            } else if (table.field(f).type == FieldType::Text) {
-                const std::string_view v = table.text(row, f).view();
-                mix(contentHash(v.data(), static_cast<qsizetype>(v.size())));
-            }
+    struct Values
+    {
+        int found = -1; // rows the run found, -1 when no record said
+        int delta = 0;  // rows the run added, less those it removed
+        RowValues exact; // as the run held them, to add with
+        std::optional<qint64> sortDate;
+        std::vector<RowId> rows; // those the table holds now
+        Verdict verdict = Verdict::Neutral;
+        int target = 0;
+    };
+    QHash<QByteArray, qsizetype> indexOf;
+    std::vector<Values> sets;
+    auto touch = [&](const RowValues &values, int count, int delta) {
+        const QByteArray key = form.key(values);
+        auto it = indexOf.constFind(key);
+        if (it == indexOf.constEnd()) {
+            it = indexOf.insert(key, qsizetype(sets.size()));
+            Values v;
+            v.found = count;
+            v.sortDate = form.sortDate(values);
+            sets.push_back(std::move(v));
+        }
+        Values &v = sets[size_t(*it)];
+        v.delta += delta;
+        if (delta > 0)
+            v.exact = values;
+        return *it;
+    };
+    struct Touched
+    {
+        qsizetype before = -1, after = -1;
+    };
+    std::vector<Touched> touched(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const ContentChange &c = changes[i];
+        if (c.kind != RowChange::Kind::Insert)
+            touched[i].before = touch(c.before, c.beforeCount, -1);
+        if (c.kind != RowChange::Kind::Delete)
+            touched[i].after = touch(c.after, c.afterCount, +1);
+    }
+
+    // What the table holds of each set of values, found by the sort date each reads as.
+    QHash<qint64, bool> datesSeen;
+    for (const Values &v : sets) {
+        const qint64 d = v.sortDate.value_or(std::numeric_limits<qint64>::min());
+        if (datesSeen.contains(d))
+            continue;
+        datesSeen.insert(d, true);
+        form.rowsAt(v.sortDate, [&](RowId row) {
+            const auto it = indexOf.constFind(form.key(storedValues(table, row)));
+            if (it != indexOf.constEnd())
+                sets[size_t(*it)].rows.push_back(row);
+        });
+        if (!v.sortDate)
+            break; // every row was seen
+    }
+
+    for (Values &v : sets) {
+        const int now = int(v.rows.size());
+        v.target = now;
+        if (v.delta == 0)
+            continue;
+        if (v.found < 0) {
+            // The first format does not say how many the run found: a row that is there is
+            // taken for the run's own.
+            v.target = v.delta > 0 ? std::max(now, v.delta) : std::max(0, now + v.delta);
+            v.verdict = v.target != now ? Verdict::Applied : Verdict::Already;
+            continue;
+        }
+        const int left = std::max(0, v.found + v.delta);
+        if (now == left) {
+            v.verdict = Verdict::Already;
+        } else if (now == v.found) {
+            v.target = left;
+            v.verdict = Verdict::Applied;
+        } else if (v.delta > 0) {
+            // Never fewer than the run left: its rows are added beside whatever is there.
+            v.target = std::max(now, left);
+            v.verdict = now > left ? Verdict::Already
+                        : now > v.found ? Verdict::Applied
+                                        : Verdict::Conflict;
+        } else if (now < v.found) {
+            v.target = std::min(now, left);
+            v.verdict = now > left ? Verdict::Applied : Verdict::Already;
+        } else {
+            // More of them than the run found: someone else's, left where they are.
+            v.verdict = Verdict::Conflict;
         }
     }
-    return h;
+
+    int neutral = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const Verdict b =
+            touched[i].before >= 0 ? sets[size_t(touched[i].before)].verdict : Verdict::Neutral;
+        const Verdict a =
+            touched[i].after >= 0 ? sets[size_t(touched[i].after)].verdict : Verdict::Neutral;
+        if (a == Verdict::Conflict || b == Verdict::Conflict ||
+            (a != Verdict::Neutral && b != Verdict::Neutral && a != b))
+            ++outcome.metChangedRow;
+        else if (a == Verdict::Applied || b == Verdict::Applied)
+            ++outcome.applied;
+        else if (a == Verdict::Already || b == Verdict::Already)
+            ++outcome.alreadyThere;
+        else
+            ++neutral;
+    }
+    // A change undone later in the run goes with the rest.
+    (outcome.applied > 0 ? outcome.applied : outcome.alreadyThere) += neutral;
+
+    for (Values &v : sets) {
+        for (int n = int(v.rows.size()); n > v.target; --n) {
+            table.setCurrentPosition(table.positionOf(v.rows[size_t(n - 1)]));
+            table.deleteCurrent();
+        }
+    }
+    for (Values &v : sets) {
+        for (int n = int(v.rows.size()); n < v.target; ++n) {
+            table.append();
+            setPending(table, v.exact);
+            table.post();
+        }
+    }
+    return outcome;
 }
 
 } // namespace pensilio::journal

@@ -1,61 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/recovery/DataFileIdentity.h"
 
-#include "platform/journal/Checksum.h"
-
 #include <QFile>
+#include <QFileInfo>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pensilio {
 
-DataFileIdentity DataFileIdentity::of(const QString &path, Content content)
+DataFileIdentity DataFileIdentity::ofPath(const QString &path)
 {
-    DataFileIdentity id;
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return id;
-    id.exists = true;
-    id.size = st.st_size;
-    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    id.changedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    if (content == Content::Hash) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            if (file.size() == 0) {
-                id.hash = journal::contentHash(nullptr, 0);
-                id.hashed = true;
-            } else if (const uchar *map = file.map(0, file.size())) {
-                id.hash = journal::contentHash(reinterpret_cast<const char *>(map), file.size());
-                id.hashed = file.size() == id.size;
-                file.unmap(const_cast<uchar *>(map));
-            } else {
-                const QByteArray bytes = file.readAll();
-                id.hash = journal::contentHash(bytes.constData(), bytes.size());
-                id.hashed = bytes.size() == id.size;
-            }
-        }
-    }
-    return id;
+    const FileStatus status = fileStatusOf(path);
+    // Anything under the name counts as there: only a regular file has a status to compare.
+    const QFileInfo info(path);
+    return DataFileIdentity{status.known || info.exists() || info.isSymLink(), status};
 }
 
 bool DataFileIdentity::sameStatus(const DataFileIdentity &o) const
 {
     if (!exists || !o.exists)
         return exists == o.exists;
-    return size == o.size && modifiedNs == o.modifiedNs && changedNs == o.changedNs &&
-           device == o.device && inode == o.inode;
+    return status.known && o.status.known && status == o.status;
 }
 
-bool DataFileIdentity::sameContent(const DataFileIdentity &o) const
+DataFileWitness::DataFileWitness(const QString &path) : m_path(path)
 {
-    if (!exists || !o.exists)
-        return exists == o.exists;
-    return hashed && o.hashed && size == o.size && hash == o.hash;
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_before = fileStatusOfDescriptor(m_fd);
+}
+
+DataFileWitness::~DataFileWitness()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+DataFileIdentity DataFileWitness::identity() const
+{
+    const FileStatus after = fileStatusOfDescriptor(m_fd);
+    const bool steady = m_before.known && after == m_before && fileStatusOf(m_path) == m_before;
+    return DataFileIdentity::read(steady ? m_before : FileStatus{});
 }
 
 } // namespace pensilio

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Which file "Memodata.dat" is: enough to tell, at the next start or at the end of a run, that
-// the file on disk is no longer the one the run's memos came from.
+// Which file "Memodata.dat" is: enough to tell, at the end of a run, that the file on disk is no
+// longer the one the run's memos came from.
 
-#include <QByteArray>
+#include "platform/core/RegularFile.h"
+
 #include <QString>
 
 namespace pensilio {
@@ -11,26 +12,39 @@ namespace pensilio {
 struct DataFileIdentity
 {
     bool exists = false;
-    qint64 size = 0;
-    qint64 modifiedNs = 0; // modification time, nanoseconds since 1970
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 changedNs = 0; // status change time: moves with every write, whatever the writer
-    quint64 hash = 0;     // of the bytes; 0 when not taken
-    bool hashed = false;
+    FileStatus status; // unknown where the file changed while it was read
 
-    // The file's status; with Hash also its bytes (read once, at start-up).
-    enum class Content
+    // As the load read it, from its descriptor: a change between the read and now is seen.
+    static DataFileIdentity read(const FileStatus &status)
     {
-        StatusOnly,
-        Hash
-    };
-    static DataFileIdentity of(const QString &path, Content content);
+        return DataFileIdentity{true, status};
+    }
+    // As the name stands now.
+    static DataFileIdentity ofPath(const QString &path);
 
     // The same file as far as its status tells: nothing wrote or replaced it since.
     bool sameStatus(const DataFileIdentity &other) const;
-    // The same bytes: what a journal needs to replay onto it.
-    bool sameContent(const DataFileIdentity &other) const;
+};
+
+// Holds the data file open while the load reads it, so that its identity is the descriptor's,
+// not whatever the name leads to afterwards: a write or a replacement between the read and the
+// end of the run, even one during the read, shows as a change. Costs two status calls, no read.
+class DataFileWitness
+{
+public:
+    explicit DataFileWitness(const QString &path);
+    ~DataFileWitness();
+    DataFileWitness(const DataFileWitness &) = delete;
+    DataFileWitness &operator=(const DataFileWitness &) = delete;
+
+    // After the load: the file as it was read; of unknown status when it changed meanwhile or
+    // the name no longer leads to it.
+    DataFileIdentity identity() const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    FileStatus m_before;
 };
 
 } // namespace pensilio

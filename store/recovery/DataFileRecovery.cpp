@@ -8,11 +8,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/MessageBoxes.h"
+#include "platform/core/RegularFile.h"
 #include "platform/memdata/Table.h"
 #include "store/recovery/KeptFiles.h"
-#include "store/recovery/MemoJournal.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 namespace pensilio {
@@ -24,7 +23,7 @@ QString changes(int n)
     return n == 1 ? QStringLiteral("1 modifica") : QStringLiteral("%1 modifiche").arg(n);
 }
 
-// "..., ne sono state recuperate 3, le altre no"
+// "ne è stata recuperata 1, le altre no"
 QString recoveredOfThem(int n)
 {
     const QString part = n == 0   ? QStringLiteral("non ne è stata recuperata nessuna")
@@ -33,12 +32,34 @@ QString recoveredOfThem(int n)
     return part + QStringLiteral(", le altre no");
 }
 
+// What a replay did, as parts of one sentence.
+QString replayText(const journal::ReplayOutcome &o)
+{
+    QStringList parts;
+    if (o.applied > 0)
+        parts << (o.applied == 1 ? QStringLiteral("è stata recuperata 1 modifica ai memo")
+                                 : QStringLiteral("sono state recuperate %1 modifiche ai memo")
+                                       .arg(o.applied));
+    if (o.alreadyThere > 0 && (o.applied > 0 || o.metChangedRow > 0))
+        parts << (o.alreadyThere == 1
+                      ? QStringLiteral("1 modifica era già nel file")
+                      : QStringLiteral("%1 modifiche erano già nel file").arg(o.alreadyThere));
+    if (o.metChangedRow > 0)
+        parts << (o.metChangedRow == 1
+                      ? QStringLiteral("1 modifica riguardava un memo cambiato da un altro "
+                                       "programma: sono state conservate entrambe le versioni")
+                      : QStringLiteral("%1 modifiche riguardavano memo cambiati da un altro "
+                                       "programma: sono state conservate entrambe le versioni")
+                            .arg(o.metChangedRow));
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace
 
-DataFileRecovery::DataFileRecovery(QString dataFileName, memdata::Table &table,
-                                   std::vector<int> readFields, const Services &services)
+DataFileRecovery::DataFileRecovery(QString dataFileName, memdata::Table &table, int sortField,
+                                   const Services &services)
     : m_dataFileName(std::move(dataFileName)), m_table(table), m_services(services),
-      m_journal(std::make_unique<MemoJournal>(m_dataFileName, std::move(readFields)))
+      m_journal(std::make_unique<MemoJournal>(m_dataFileName, sortField))
 {}
 
 DataFileRecovery::~DataFileRecovery() = default;
@@ -55,64 +76,67 @@ void DataFileRecovery::showMessage(const QString &text) const
         m_services.boxes->showMessage(m_services.title, text);
 }
 
-void DataFileRecovery::start()
+MemoJournal::StartOutcome DataFileRecovery::start(const DataFileIdentity &read)
 {
+    m_read = read;
     // Only one copy of the program works in this folder, so no save is under way but ours.
     removeAtomicWriteLeftovers(m_dataFileName);
     removeAtomicWriteLeftovers(m_journal->fileName());
 
     MessageBoxes *boxes = m_services.boxes;
     const QString title = m_services.title;
+    // Told from inside the table's post, before the change is made and shown: what the grid
+    // shows next is known not to be safe yet.
     m_journal->setWriteFailureHandler([boxes, title](const QString &text) {
-        if (!boxes)
-            return;
-        // Told from inside the table's post: the box waits until the change is done.
-        if (QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [boxes, title, text] { boxes->showError(title, text); }, Qt::QueuedConnection);
-        else
+        if (boxes)
             boxes->showError(title, text);
     });
     Clock *clock = m_services.clock;
+    const auto ask = [boxes, title](int readable) {
+        return boxes &&
+               boxes->askYesNo(title, QStringLiteral("Il giornale delle modifiche dell'ultima "
+                                                     "esecuzione è danneggiato: se ne possono "
+                                                     "leggere %1. Applicarle ai memo?")
+                                          .arg(changes(readable)));
+    };
     const MemoJournal::StartOutcome r =
-        m_journal->start(m_table, [clock] { return keptFileStamp(clock->now()); });
+        m_journal->start(m_table, [clock] { return keptFileStamp(clock->now()); }, ask);
 
     using Found = MemoJournal::StartOutcome::Found;
     const QString journalName = m_journal->fileName();
     QString problem;
     switch (r.found) {
     case Found::Nothing:
-        return;
-    case Found::Replayed:
-        if (r.applied > 0)
+        return r;
+    case Found::Read:
+        if (!r.tellsSomething())
+            return r;
+        if (r.lastEnd == MemoJournal::StartOutcome::LastEnd::SaveFailed)
+            showMessage(
+                (r.savedTo.isEmpty()
+                     ? QStringLiteral("L'ultima esecuzione del programma non era riuscita a "
+                                      "salvare i memo in \"%1\": ")
+                           .arg(m_dataFileName)
+                     : QStringLiteral("L'ultima esecuzione del programma non era riuscita a "
+                                      "salvare i memo in \"%1\" e li aveva salvati in \"%2\": ")
+                           .arg(m_dataFileName, r.savedTo)) +
+                replayText(r.replay) + QLatin1Char('.'));
+        else
             showMessage(QStringLiteral("L'ultima esecuzione del programma non è terminata "
-                                       "normalmente: %1 %2 ai memo.")
-                            .arg(r.applied == 1 ? QStringLiteral("è stata recuperata")
-                                                : QStringLiteral("sono state recuperate"),
-                                 changes(r.applied)));
-        return;
+                                       "normalmente: ") +
+                        replayText(r.replay) + QLatin1Char('.'));
+        return r;
     case Found::Unreadable:
         problem = QStringLiteral("Il giornale delle modifiche \"%1\" non è leggibile: nessuna "
                                  "modifica dell'ultima esecuzione è stata recuperata")
                       .arg(journalName);
         break;
-    case Found::OtherFile:
-        problem = QStringLiteral("Il file \"%1\" non è più quello su cui erano state fatte le "
-                                 "modifiche dell'ultima esecuzione, che non era terminata "
-                                 "normalmente: le modifiche non sono state applicate")
-                      .arg(m_dataFileName);
-        break;
-    case Found::Misfit:
-        problem =
-            QStringLiteral("La modifica %1 dell'ultima esecuzione non corrisponde ai memo: %2")
-                .arg(r.applied + 1)
-                .arg(recoveredOfThem(r.applied));
-        break;
     case Found::Damaged:
         problem = QStringLiteral("Il giornale delle modifiche dell'ultima esecuzione è "
                                  "danneggiato: %1")
-                      .arg(recoveredOfThem(r.applied));
+                      .arg(recoveredOfThem(r.replay.applied));
+        if (r.replay.metChangedRow > 0 || r.replay.alreadyThere > 0)
+            problem += QStringLiteral(" (") + replayText(r.replay) + QLatin1Char(')');
         break;
     }
     const QString note =
@@ -124,30 +148,51 @@ void DataFileRecovery::start()
             : QStringLiteral("Il giornale delle modifiche è stato conservato come \"%1\".")
                   .arg(r.keptAside);
     showError(problem, note);
+    return r;
 }
 
-bool DataFileRecovery::prepareEnd()
+DataFileRecovery::EndCheck DataFileRecovery::prepareEnd()
 {
-    const DataFileIdentity now =
-        DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::StatusOnly);
-    if (!now.exists || now.sameStatus(m_journal->dataFile()))
-        return true;
+    const DataFileIdentity now = DataFileIdentity::ofPath(m_dataFileName);
+    if (!now.exists || now.sameStatus(m_read))
+        return EndCheck::Unchanged;
     const QString target = freshFileName(m_dataFileName + QStringLiteral(".modificato-") +
                                          keptFileStamp(m_services.clock->now()));
-    if (!QFile::copy(m_dataFileName, target))
-        return false;
+    if (copyRegularFile(m_dataFileName, target) != 0)
+        return EndCheck::ChangedNotKept;
     m_keptChanged = target;
-    return true;
+    return EndCheck::ChangedKept;
 }
 
-void DataFileRecovery::endWritten()
+void DataFileRecovery::endWritten(bool merged, int met)
 {
     m_journal->finish();
-    if (!m_keptChanged.isEmpty())
+    if (m_keptChanged.isEmpty())
+        return;
+    if (!merged) {
         showMessage(QStringLiteral("Il file \"%1\" era stato cambiato da un altro programma "
                                    "durante l'esecuzione: prima di sostituirlo ne è stata "
                                    "conservata una copia come \"%2\".")
                         .arg(m_dataFileName, m_keptChanged));
+        return;
+    }
+    QString text = QStringLiteral("Il file \"%1\" era stato cambiato da un altro programma "
+                                  "durante l'esecuzione: le modifiche di questa esecuzione vi "
+                                  "sono state applicate e quelle dell'altro programma sono "
+                                  "rimaste; una copia del file cambiato è stata conservata come "
+                                  "\"%2\".")
+                       .arg(m_dataFileName, m_keptChanged);
+    if (met > 0)
+        text += QStringLiteral("\n%1 di questa esecuzione %2 memo cambiati anche dall'altro "
+                               "programma: sono state conservate entrambe le versioni.")
+                    .arg(changes(met), met == 1 ? QStringLiteral("riguardava")
+                                                : QStringLiteral("riguardavano"));
+    showMessage(text);
+}
+
+void DataFileRecovery::endFailed(const QString &savedTo)
+{
+    m_journal->noteFailedEnd(savedTo);
 }
 
 } // namespace pensilio

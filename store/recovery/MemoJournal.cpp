@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/recovery/MemoJournal.h"
 
-#include "platform/journal/TableChanges.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/memdata/Table.h"
 #include "store/recovery/KeptFiles.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,33 +12,22 @@ namespace pensilio {
 
 namespace {
 
-struct Header
-{
-    QString dataFile; // the bare name of the data file the changes were made on
-    DataFileIdentity identity;
-    int rowCount = 0;
-    quint64 fingerprint = 0;
-};
+// A record of the journal's own, beside the table's changes (whose first byte is 1 to 3): the
+// end of the run could not write the data file; the rest says where the memos went.
+constexpr char kFailedEnd = 0x10;
 
-bool readHeader(const QByteArray &bytes, Header &h)
+// The header of a journal: which data file its changes belong to. (The first format held the
+// file's identity as well; a replay by content needs none.)
+QByteArray headerFor(const QString &dataFileName)
 {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint8 exists = 0, hashed = 0;
-    qint32 rows = 0;
-    in >> h.dataFile >> exists >> hashed >> h.identity.size >> h.identity.modifiedNs >>
-        h.identity.hash >> rows >> h.fingerprint;
-    h.identity.exists = exists != 0;
-    h.identity.hashed = hashed != 0;
-    h.rowCount = rows;
-    return in.status() == QDataStream::Ok && in.atEnd() && rows >= 0;
+    return QByteArray("Memodata:") + QFileInfo(dataFileName).fileName().toUtf8();
 }
 
 } // namespace
 
-MemoJournal::MemoJournal(QString dataFileName, std::vector<int> fingerprintFields)
+MemoJournal::MemoJournal(QString dataFileName, int sortField)
     : m_dataFileName(std::move(dataFileName)), m_fileName(journalNameFor(m_dataFileName)),
-      m_fields(std::move(fingerprintFields))
+      m_sortField(sortField)
 {}
 
 MemoJournal::~MemoJournal()
@@ -55,13 +43,7 @@ QString MemoJournal::journalNameFor(const QString &dataFileName)
 
 QByteArray MemoJournal::headerBytes() const
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << QFileInfo(m_dataFileName).fileName() << quint8(m_dataFile.exists ? 1 : 0)
-        << quint8(m_dataFile.hashed ? 1 : 0) << m_dataFile.size << m_dataFile.modifiedNs
-        << m_dataFile.hash << qint32(m_rowCount) << m_fingerprint;
-    return bytes;
+    return headerFor(m_dataFileName);
 }
 
 QString MemoJournal::keepAside(const QString &stamp)
@@ -71,123 +53,172 @@ QString MemoJournal::keepAside(const QString &stamp)
 }
 
 MemoJournal::StartOutcome MemoJournal::start(memdata::Table &table,
-                                             const std::function<QString()> &stamp)
+                                             const std::function<QString()> &stamp,
+                                             const std::function<bool(int)> &applyReadable)
 {
     using Found = StartOutcome::Found;
     m_table = &table;
-    m_dataFile = DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::StatusOnly);
-
     StartOutcome r;
     const QFileInfo info(m_fileName);
+    std::vector<journal::ContentChange> changes;
     if (info.exists() || info.isSymLink()) {
-        noteTableAsRead();
         journal::JournalContent content;
         if (info.isFile()) {
             QFile file(m_fileName);
             if (file.open(QIODevice::ReadOnly))
                 content = journal::readJournal(file.readAll());
         }
-        Header header;
-        if (content.status != journal::JournalContent::Status::Ok ||
-            !readHeader(content.header, header)) {
+        const bool headerSound =
+            content.status == journal::JournalContent::Status::Ok &&
+            (content.version == 1 ? !content.header.isEmpty()
+                                  : content.header.startsWith("Memodata:"));
+        if (!headerSound) {
             r.found = Found::Unreadable;
-        } else if (!header.identity.sameContent(m_dataFile) || header.rowCount != m_rowCount ||
-                   header.fingerprint != m_fingerprint) {
-            // Replaying onto another file, or onto the same bytes read otherwise (other regional
-            // settings, say), would put the changes in the wrong places.
-            r.found = Found::OtherFile;
         } else {
-            memdata::Table::UpdateGuard guard(table);
+            r.found = content.tail == journal::JournalContent::Tail::Damaged ? Found::Damaged
+                                                                             : Found::Read;
             for (const QByteArray &record : content.records) {
-                if (journal::replayRowChange(table, record) != journal::ReplayResult::Applied)
+                if (record.startsWith(kFailedEnd)) {
+                    r.lastEnd = StartOutcome::LastEnd::SaveFailed;
+                    r.savedTo = QString::fromUtf8(record.mid(1));
+                    continue;
+                }
+                std::optional<journal::ContentChange> c =
+                    journal::decodeRowChange(table, record, content.version);
+                if (!c) {
+                    r.found = Found::Damaged;
                     break;
-                ++r.applied;
+                }
+                changes.push_back(std::move(*c));
             }
-            if (r.applied < int(content.records.size()))
-                r.found = Found::Misfit;
-            else if (content.tail == journal::JournalContent::Tail::Damaged)
-                r.found = Found::Damaged;
-            else
-                r.found = Found::Replayed;
-            if (r.applied > 0)
-                table.first();
+            // A change after a failed end is a later run's, which did not end normally.
+            if (!content.records.empty() && !content.records.back().startsWith(kFailedEnd))
+                r.lastEnd = StartOutcome::LastEnd::Interrupted;
         }
-        if (r.found == Found::Replayed) {
-            // The journal goes on: the next end, or the next start after a crash, finds every
-            // change of both runs in it.
-            m_ownsFile = true;
-            if (!m_writer.reopen(m_fileName, content.validLength))
-                fail(m_writer.errorString());
-        } else {
+        if (r.found != Found::Read) {
+            // Only a journal that cannot be read whole is kept aside: what it holds is beyond
+            // this program, and perhaps not beyond a person.
+            r.readable = int(changes.size());
+            r.offered = r.found == Found::Damaged && r.readable > 0 && applyReadable;
+            if (!r.offered || !applyReadable(r.readable))
+                changes.clear();
             r.keptAside = keepAside(stamp());
-            if (r.keptAside.isEmpty()) {
-                m_failed = true;
-            } else {
-                // The changes replayed are in the table but no longer in a journal: the new one
-                // starts with them, so a crash of this run loses none.
-                m_seed.assign(content.records.begin(), content.records.begin() + r.applied);
-                if (!m_seed.empty())
-                    ensureOpen();
-            }
+        } else {
+            m_mayReplace = true;
         }
+    }
+
+    if (!changes.empty()) {
+        // The replay's own changes are recorded as any change is: the new journal starts from
+        // the data file as it is, with them.
+        std::vector<QByteArray> made;
+        const int sortField = m_sortField;
+        table.setChangeHook(
+            [&made, sortField](const memdata::Table &t, const memdata::RowChange &change) {
+                made.push_back(journal::encodeRowChange(t, change, sortField));
+            });
+        {
+            memdata::Table::UpdateGuard guard(table);
+            r.replay = journal::replayByContent(table, changes, m_sortField);
+        }
+        table.setChangeHook({});
+        if (!made.empty())
+            table.first();
+        for (QByteArray &record : made)
+            m_waiting.push_back(record);
+        m_records = std::move(made);
+    }
+    if (!m_waiting.empty()) {
+        flushWaiting();
+    } else if (m_mayReplace) {
+        // The data file holds every change already: the journal has done its work.
+        removeFileDurably(m_fileName);
+        m_mayReplace = false;
     }
     table.setChangeHook(
         [this](const memdata::Table &t, const memdata::RowChange &change) { onChange(t, change); });
     return r;
 }
 
-void MemoJournal::noteTableAsRead()
-{
-    if (m_tableNoted)
-        return;
-    m_tableNoted = true;
-    // Hashing a large file costs a moment: it is done when a journal is first needed, and the
-    // hash counts only if nothing wrote the file since it was read.
-    const DataFileIdentity now =
-        DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::Hash);
-    if (now.sameStatus(m_dataFile))
-        m_dataFile = now;
-    m_rowCount = m_table->recordCount();
-    m_fingerprint = journal::tableFingerprint(*m_table, m_fields);
-}
-
-bool MemoJournal::ensureOpen()
-{
-    if (m_writer.isOpen())
-        return true;
-    if (m_failed)
-        return false;
-    // The first change is told before the table makes it: the table is still as read.
-    noteTableAsRead();
-    if (!m_writer.create(m_fileName, headerBytes(), m_seed)) {
-        fail(m_writer.errorString());
-        return false;
-    }
-    m_seed.clear();
-    m_ownsFile = true;
-    return true;
-}
-
 void MemoJournal::onChange(const memdata::Table &table, const memdata::RowChange &change)
 {
-    if (m_failed || !ensureOpen())
-        return;
-    if (!m_writer.append(journal::encodeRowChange(table, change)))
-        fail(m_writer.errorString());
+    write(journal::encodeRowChange(table, change, m_sortField));
 }
 
-void MemoJournal::fail(const QString &cause)
+void MemoJournal::write(QByteArray record)
 {
-    if (m_failed)
-        return;
-    m_failed = true;
-    m_writer.close();
-    if (m_onFailure)
+    if (!record.startsWith(kFailedEnd))
+        m_records.push_back(record);
+    m_waiting.push_back(std::move(record));
+    flushWaiting();
+}
+
+bool MemoJournal::flushWaiting()
+{
+    QString cause;
+    if (!m_writer.isOpen()) {
+        if (m_ownsFile) {
+            // Ours, cut back to its last whole record when an append failed.
+            if (!m_writer.resume())
+                cause = m_writer.errorString();
+        } else {
+            // Never over a journal another copy may own: only one that this run replayed.
+            const std::vector<QByteArray> records(m_waiting.begin(), m_waiting.end());
+            if (m_writer.create(m_fileName, headerBytes(), records,
+                                m_mayReplace ? journal::JournalWriter::Existing::Replace
+                                             : journal::JournalWriter::Existing::Keep)) {
+                m_ownsFile = true;
+                m_mayReplace = false;
+                m_waiting.clear();
+            } else {
+                cause = m_writer.errorString();
+            }
+        }
+    }
+    while (cause.isEmpty() && !m_waiting.empty()) {
+        if (!m_writer.append(m_waiting.front()))
+            cause = m_writer.errorString();
+        else
+            m_waiting.pop_front();
+    }
+    if (cause.isEmpty()) {
+        m_failing = false;
+        return true;
+    }
+    // Told once each time the disk stops taking changes, and before the change shows.
+    if (!m_failing && m_onFailure)
         m_onFailure(QStringLiteral("Non è possibile scrivere il giornale delle modifiche \"%1\": "
-                                   "%2.\nFino alla chiusura del programma le modifiche ai memo "
-                                   "non sono protette da un'interruzione improvvisa; alla "
-                                   "chiusura saranno salvate come sempre.")
+                                   "%2.\nFinché non sarà possibile, le modifiche ai memo non sono "
+                                   "protette da un'interruzione improvvisa; a ogni modifica il "
+                                   "programma riproverà a scriverle, e alla chiusura saranno "
+                                   "salvate come sempre.")
                         .arg(m_fileName, cause));
+    m_failing = true;
+    return false;
+}
+
+std::vector<journal::ContentChange> MemoJournal::changes(const memdata::Table &table) const
+{
+    std::vector<journal::ContentChange> out;
+    out.reserve(m_records.size());
+    for (const QByteArray &record : m_records) {
+        if (auto c = journal::decodeRowChange(table, record, journal::kRecordFormat))
+            out.push_back(std::move(*c));
+    }
+    return out;
+}
+
+void MemoJournal::noteFailedEnd(const QString &savedTo)
+{
+    if (m_table)
+        m_table->setChangeHook({});
+    // Without a change of the run there is nothing for a next start to recover. The end has
+    // told of its failure already: a journal that cannot take the note is not told again.
+    if (!m_ownsFile && m_waiting.empty())
+        return;
+    m_onFailure = {};
+    write(kFailedEnd + savedTo.toUtf8());
+    m_writer.close();
 }
 
 void MemoJournal::finish()
@@ -197,8 +228,9 @@ void MemoJournal::finish()
         m_table->setChangeHook({});
     // A journal that could not be kept aside is not this run's to remove.
     if (m_ownsFile)
-        QFile::remove(m_fileName);
+        removeFileDurably(m_fileName);
     m_ownsFile = false;
+    m_waiting.clear();
 }
 
 } // namespace pensilio

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void unreadableLineKeepsTheFileAsideOnce();
     void codePageFileThatLooksLikeUtf8IsNeitherToldNorCopied();
     void failedSaveGoesToTheUserDataFolder();
+    void repeatedFailedSaveLeavesOneRecoveryFile();
     void damagedFileIsKeptAsideAndTold_data();
     void damagedFileIsKeptAsideAndTold();
     void fileThatIsNotReadIsNeverReplaced_data();
@@ -233,11 +234,43 @@ void tst_UDM1::failedSaveGoesToTheUserDataFolder()
     QCOMPARE(saved.size(), 1);
     const QString fallback = QDir(recovery).filePath(saved.first());
     QVERIFY(read(fallback).contains("da non perdere"));
+    // notReplaceableFileIsToldAtStart: the first box came before the run, the second at the end.
     QCOMPARE(m_boxes.log,
-             QStringList{QStringLiteral("error[Pensilio]: Cannot create file \"%1\". Permission "
-                                        "denied.\nI memo sono stati salvati in \"%2\".")
-                             .arg(data, fallback)});
+             (QStringList{QStringLiteral("error[Pensilio]: Il file \"%1\" non potrà essere "
+                                         "sostituito alla chiusura: Permission denied.\nSe resta "
+                                         "così, alla chiusura i memo saranno salvati nella "
+                                         "cartella \"%2\".")
+                              .arg(data, recovery),
+                          QStringLiteral("error[Pensilio]: Cannot create file \"%1\". Permission "
+                                         "denied.\nI memo sono stati salvati in \"%2\".")
+                              .arg(data, fallback)}));
     QDir(recovery).removeRecursively();
+}
+
+// Each failed end used to leave one more recovery file, the next start spoke of a crash, and
+// the memos of the first failed run depended on that file alone.
+void tst_UDM1::repeatedFailedSaveLeavesOneRecoveryFile()
+{
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    write(data, kHeader);
+    QFile::setPermissions(data, QFile::ReadOwner);
+    QDir(recovery()).removeRecursively();
+    {
+        TDM1 dm1(services());
+        dm1.ScadData.append();
+        dm1.ScadData.setFieldText(dm1.ScadDataOggetto, "da non perdere");
+        dm1.ScadData.post();
+    }
+    for (int run = 0; run < 2; ++run) {
+        m_boxes.log.clear();
+        TDM1 dm1(services()); // the memo comes back from the journal
+        QCOMPARE(dm1.ScadData.recordCount(), 1);
+        QCOMPARE(m_boxes.log.size(), 2); // the file cannot be replaced; the last save failed
+        QVERIFY2(m_boxes.log.last().contains(QStringLiteral("non era riuscita a salvare")),
+                 qPrintable(m_boxes.log.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(QDir(recovery()).entryList(QDir::Files).size(), 1);
+    QDir(recovery()).removeRecursively();
 }
 
 QString tst_UDM1::recovery() const
@@ -451,7 +484,8 @@ void tst_UDM1::anotherUsersFileIsNotTakenOver()
     {
         TDM1 dm1(services());
         QCOMPARE(dm1.ScadData.recordCount(), 1);
-        QVERIFY(m_boxes.log.isEmpty());
+        QCOMPARE(m_boxes.log.size(), 1); // told at start
+        m_boxes.log.clear();
     }
     QCOMPARE(read(data), content);
     QCOMPARE(checkFile(data).owner, 65534u);

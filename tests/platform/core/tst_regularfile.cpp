@@ -111,6 +111,9 @@ private Q_SLOTS:
     void replacingLeavesOddFilesAlone();
     void replacingAnotherUsersFileIsRefused();
     void replacingThroughALinkToADeviceLeavesTheDevice();
+    void atomicWriteKeepsTheGroupAndMode();
+    void keepExistingNeverReplaces();
+    void statusOfTheReadIsTheDescriptors();
 };
 
 void tst_RegularFile::kinds_data()
@@ -314,6 +317,69 @@ void tst_RegularFile::replacingThroughALinkToADeviceLeavesTheDevice()
     QCOMPARE(::stat(QFile::encodeName(device).constData(), &st), 0);
     QVERIFY(S_ISCHR(st.st_mode));
     QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// A shared folder's members lost their access at the first save: the new file took the
+// writer's own group.
+void tst_RegularFile::atomicWriteKeepsTheGroupAndMode()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("f.dat"));
+    QVERIFY(writeAll(name, "old"));
+    const QByteArray path = QFile::encodeName(name);
+    QCOMPARE(::chmod(path.constData(), 0660), 0);
+    // A group of ours other than the one new files get, where there is one; any group as the
+    // superuser.
+    gid_t other = ::getegid();
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i) {
+        if (groups[i] != ::getegid())
+            other = groups[i];
+    }
+    if (::geteuid() == 0)
+        other = 65534;
+    if (other == ::getegid())
+        QSKIP("this user belongs to no second group");
+    QCOMPARE(::chown(path.constData(), ::geteuid(), other), 0);
+    QVERIFY(writeFileAtomically(name, "new").ok());
+    QCOMPARE(readAll(name), QByteArray("new"));
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(path.constData(), &st), 0);
+    QCOMPARE(st.st_gid, other);
+    QCOMPARE(st.st_mode & 07777, mode_t(0660));
+}
+
+void tst_RegularFile::keepExistingNeverReplaces()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("j"));
+    QVERIFY(writeFileAtomically(name, "first", AtomicFileWriter::Existing::Keep).ok());
+    const AtomicWriteResult r =
+        writeFileAtomically(name, "second", AtomicFileWriter::Existing::Keep);
+    QCOMPARE(r.failure, AtomicWriteResult::Failure::Create);
+    QCOMPARE(readAll(name), QByteArray("first"));
+    // Nothing of the attempt is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("j")});
+    QVERIFY(removeFileDurably(name));
+    QVERIFY(!QFile::exists(name));
+    QVERIFY(removeFileDurably(name)); // gone already: done
+}
+
+// The data file's identity comes from the read itself: a write after it is a change.
+void tst_RegularFile::statusOfTheReadIsTheDescriptors()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("f.dat"));
+    QVERIFY(writeAll(name, "memo"));
+    const FileContent read = readRegularFile(name);
+    QVERIFY(read.status.known);
+    QCOMPARE(read.status, fileStatusOf(name));
+    QCOMPARE(read.status.size, qint64(4));
+    QVERIFY(writeAll(name, "memo, changed"));
+    QVERIFY(!(read.status == fileStatusOf(name)));
 }
 
 QTEST_GUILESS_MAIN(tst_RegularFile)

@@ -63,7 +63,7 @@ void tst_JournalFile::readerKeepsTheSoundRecords_data()
     QByteArray huge =
         journalBytes(kHeader, {kRecords[0]}) + QByteArray("\xF0\xFF\xFF\xFF\0\0\0\0x", 9);
     QByteArray newer = whole;
-    newer[8] = 2;
+    newer[8] = char(kVersion + 1);
     QByteArray badHeader = whole;
     badHeader[20] = 'H';
 
@@ -75,7 +75,10 @@ void tst_JournalFile::readerKeepsTheSoundRecords_data()
         << whole.left(whole.size() - 3) << Status::Ok << 2 << Tail::Torn;
     QTest::newRow("torn inside a length")
         << whole.left(secondStart + 2) << Status::Ok << 1 << Tail::Torn;
-    QTest::newRow("last record garbled") << lastFlipped << Status::Ok << 2 << Tail::Torn;
+    // A record of its full length that fails its check was changed, not cut: told like one in
+    // the middle.
+    QTest::newRow("damagedFullLengthLastRecordIsDamage")
+        << lastFlipped << Status::Ok << 2 << Tail::Damaged;
     QTest::newRow("zeros behind") << journalBytes(kHeader, {kRecords[0]}) + QByteArray(100, '\0')
                                   << Status::Ok << 1 << Tail::Torn;
     // A sound-looking record behind a bad one is not a crash's doing.
@@ -87,6 +90,8 @@ void tst_JournalFile::readerKeepsTheSoundRecords_data()
     QTest::newRow("data file") << QByteArray("DataOra\tOggetto\r\n") << Status::NotAJournal << 0
                                << Tail::Clean;
     QTest::newRow("empty file") << QByteArray() << Status::NotAJournal << 0 << Tail::Clean;
+    QTest::newRow("first version") << journalBytes(kHeader, kRecords, 1) << Status::Ok << 3
+                                   << Tail::Clean;
     QTest::newRow("later version") << newer << Status::UnknownVersion << 0 << Tail::Clean;
     QTest::newRow("damaged header") << badHeader << Status::DamagedHeader << 0 << Tail::Clean;
     QTest::newRow("header cut short")
