@@ -227,6 +227,41 @@ void TDM1::DataModuleDestroy()
                     : QStringLiteral("I memo sono stati salvati in \"%1\".").arg(fallback));
 }
 
+QString TDM1::saveDuringRun()
+{
+    if (!ScadData.isOpen())
+        return {};
+    const QString name = dataFileName();
+    if (m_protectDataFile)
+        return QStringLiteral("Il file \"%1\" non è stato sostituito").arg(name);
+    if (!m_recovery->prepareEnd())
+        return QStringLiteral("Il file \"%1\", cambiato da un altro programma durante "
+                              "l'esecuzione, non è stato sostituito perché non è stato possibile "
+                              "conservarne una copia")
+            .arg(name);
+    try {
+        memdata::Table::writeTextFile(name, ScadData.textFileContent());
+    } catch (const Error &error) {
+        return error.message();
+    }
+    // The journal must describe the file as the next start will read it, which is not the
+    // table in memory (times to the second, rows in file order): it is read back once.
+    memdata::Table readBack{ScadData.name()};
+    declareMemoFields(readBack);
+    readBack.setRegionalSettings(m_services.settings, m_services.clock);
+    readBack.setAfterInsert([this](memdata::Table &table) { ScadDataAfterInsert(table); });
+    readBack.open();
+    try {
+        readBack.loadTextFile(name);
+    } catch (const Error &) {
+        // The journal goes on against the file it was made on; the next start keeps it aside
+        // rather than replaying it onto the wrong rows.
+        return {};
+    }
+    m_recovery->savedDuringRun(readBack);
+    return {};
+}
+
 void TDM1::ScadDataAfterInsert(memdata::Table &table)
 {
     table.setFieldDateTime(ScadDataDataOra, m_services.clock->now());

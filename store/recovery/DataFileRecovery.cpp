@@ -140,6 +140,12 @@ bool DataFileRecovery::prepareEnd()
     return true;
 }
 
+void DataFileRecovery::savedDuringRun(const memdata::Table &readBack)
+{
+    // A copy kept of a file another program changed is told at the end, when someone is there.
+    m_journal->restartOn(readBack);
+}
+
 void DataFileRecovery::endWritten()
 {
     m_journal->finish();

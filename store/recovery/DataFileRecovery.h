@@ -36,6 +36,8 @@ public:
     bool prepareEnd();
     // After the data file was replaced with every change of the run.
     void endWritten();
+    // After the data file was replaced while the run goes on; 'readBack' is the file as read.
+    void savedDuringRun(const memdata::Table &readBack);
 
     MemoJournal &journal() const { return *m_journal; }
 

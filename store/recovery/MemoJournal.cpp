@@ -190,6 +190,23 @@ void MemoJournal::fail(const QString &cause)
                         .arg(m_fileName, cause));
 }
 
+void MemoJournal::restartOn(const memdata::Table &readBack)
+{
+    m_writer.close();
+    if (m_ownsFile)
+        QFile::remove(m_fileName);
+    m_ownsFile = false;
+    m_seed.clear();
+    // A journal that could not be written may well be written now; but one left by a lost run
+    // that could not be moved is still not ours to replace.
+    const QFileInfo left(m_fileName);
+    m_failed = left.exists() || left.isSymLink();
+    m_dataFile = DataFileIdentity::of(m_dataFileName, DataFileIdentity::Content::Hash);
+    m_tableNoted = true;
+    m_rowCount = readBack.recordCount();
+    m_fingerprint = journal::tableFingerprint(readBack, m_fields);
+}
+
 void MemoJournal::finish()
 {
     m_writer.close();

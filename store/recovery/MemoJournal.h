@@ -63,6 +63,9 @@ public:
     const DataFileIdentity &dataFile() const { return m_dataFile; }
     // After the data file was written with every change: the journal has done its work.
     void finish();
+    // After the data file was written with every change while the run goes on: this journal has
+    // done its work, and the next change starts one on the file as 'readBack' holds it.
+    void restartOn(const memdata::Table &readBack);
 
 private:
     void onChange(const memdata::Table &table, const memdata::RowChange &change);

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void fifoDataFileNeitherBlocksTheStartNorIsReplaced();
     void killedRunIsRecoveredAtTheNextStart();
     void secondStartOnAFolderHandsOver();
+    void secondStartWhileTheFirstSavesStartsAfterIt();
 };
 
 namespace {
@@ -114,7 +115,6 @@ void tst_Program::normalEndWritesTheDataFile()
 
     QProcess process;
     startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE));
-    QTest::qWait(1000); // time for a start-up box to show
     QCOMPARE(process.state(), QProcess::Running);
     endNormally(process, signal);
     QCOMPARE(readFile(data), after);
@@ -138,7 +138,10 @@ void tst_Program::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
     process.setProcessEnvironment(env);
     process.start(program, {});
     QVERIFY(process.waitForStarted());
-    QTest::qWait(2000);
+    // The lock beside the FIFO says the program is up and answers signals.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))) ||
+                                 process.state() != QProcess::Running,
+                             20000);
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(30000));
@@ -183,7 +186,6 @@ void tst_Program::killedRunIsRecoveredAtTheNextStart()
     // The next start replays the changes and says so in a box; its end writes them.
     QProcess next;
     startIn(next, dir, QStringLiteral(PENSILIO_EXECUTABLE));
-    QTest::qWait(2000);
     QCOMPARE(next.state(), QProcess::Running);
     endNormally(next);
     QCOMPARE(readFile(data), expected);
@@ -210,7 +212,6 @@ void tst_Program::secondStartOnAFolderHandsOver()
     startIn(first, dir, QStringLiteral(PENSILIO_EXECUTABLE));
     QProcess elsewhere;
     startIn(elsewhere, other, QStringLiteral(PENSILIO_EXECUTABLE));
-    QTest::qWait(2000);
     QCOMPARE(first.state(), QProcess::Running);
 
     QProcess second;
@@ -227,6 +228,44 @@ void tst_Program::secondStartOnAFolderHandsOver()
     QCOMPARE(readFile(dir.filePath(QStringLiteral("Memodata.dat"))), kHeader);
     QCOMPARE(readFile(other.filePath(QStringLiteral("Memodata.dat"))), kHeader);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))));
+}
+
+// A second start while the first copy saved its memos used to be counted as handed over: the
+// ending copy still listened, and the second start vanished without a window.
+void tst_Program::secondStartWhileTheFirstSavesStartsAfterIt()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
+    // Enough memos that saving them takes a while.
+    QByteArray memos = kHeader;
+    for (int i = 0; i < 200000; ++i)
+        memos += QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/01/2025 10:" +
+                 QByteArray::number(10 + i % 50) + ":00\tMEMO " + QByteArray::number(i) +
+                 "\tnota\t250101100000\r\n";
+    writeFile(data, memos);
+
+    QProcess first;
+    startIn(first, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    // A command answered by the first copy says its window is up.
+    QProcess list;
+    list.setProcessEnvironment(italianEnvironment());
+    list.start(dir.filePath(QStringLiteral("pensilio")), {QStringLiteral("--elenco")});
+    QVERIFY(list.waitForFinished(120000));
+    QCOMPARE(list.exitCode(), 0);
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    QProcess second;
+    startIn(second, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    QVERIFY(first.waitForFinished(120000));
+    QCOMPARE(first.exitCode(), 0);
+    // The first copy was ending, so nothing could raise it: the second one starts once the
+    // first has saved, and works on every memo.
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() != QProcess::Running ||
+                                 QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))),
+                             60000);
+    QVERIFY2(second.state() == QProcess::Running, second.readAllStandardError().constData());
+    endNormally(second);
+    const QByteArray after = readFile(data);
+    QCOMPARE(after.count('\n'), memos.count('\n'));
 }
 
 QTEST_GUILESS_MAIN(tst_Program)
