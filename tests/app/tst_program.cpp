@@ -7,7 +7,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void killedRunIsRecoveredAtTheNextStart();
     void secondStartOnAFolderHandsOver();
     void secondStartWhileTheFirstSavesStartsAfterIt();
+    void closeBoxOverAModalWindowEnds();
 };
 
 namespace {
@@ -44,14 +47,82 @@ QProcessEnvironment italianEnvironment()
     return env;
 }
 
+// An X server of the test's own, for what only shows from outside the program: its windows.
+class XServer
+{
+public:
+    ~XServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(10000);
+        }
+    }
+    // False where Xvfb is not installed or would not start.
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        for (int n = 140; n < 200; ++n) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_process.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"),
+                                   QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                   QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+            if (!m_process.waitForStarted())
+                return false;
+            const QDeadlineTimer deadline(10000);
+            while (!QFile::exists(socket) && m_process.state() == QProcess::Running &&
+                   !deadline.hasExpired())
+                m_process.waitForFinished(50);
+            if (QFile::exists(socket) && m_process.state() == QProcess::Running) {
+                m_display = QStringLiteral(":%1").arg(n);
+                return true;
+            }
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        return false;
+    }
+    QProcessEnvironment environment(QProcessEnvironment env) const
+    {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+    // "normal" and "dialog", one for each mapped window of the process.
+    QStringList windowsOf(const QProcess &process) const { return tool("list", process).second; }
+    // What a window manager does when the main window's close box is clicked.
+    bool clickCloseBox(const QProcess &process) const { return tool("close", process).first; }
+
+private:
+    std::pair<bool, QStringList> tool(const char *command, const QProcess &process) const
+    {
+        QProcess x;
+        x.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+        x.start(QStringLiteral(PENSILIO_X11_WINDOWS),
+                {QString::fromLatin1(command), QString::number(process.processId())});
+        const bool done = x.waitForFinished(10000) && x.exitCode() == 0;
+        return {done, QString::fromLatin1(x.readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                          Qt::SkipEmptyParts)};
+    }
+
+    QProcess m_process;
+    QString m_display;
+};
+
 // A copy of the program in 'dir', started there and given time to show its window.
 void startIn(QProcess &process, const QTemporaryDir &dir, const QString &executable,
-             const QStringList &args = {})
+             const QStringList &args = {},
+             const QProcessEnvironment &env = italianEnvironment())
 {
     const QString program = dir.filePath(QFileInfo(executable).fileName());
     if (!QFile::exists(program))
         QVERIFY(QFile::copy(executable, program));
-    process.setProcessEnvironment(italianEnvironment());
+    process.setProcessEnvironment(env);
     process.setWorkingDirectory(QDir::tempPath()); // the current folder plays no part
     process.start(program, args);
     QVERIFY(process.waitForStarted());
@@ -91,16 +162,18 @@ void tst_Program::normalEndWritesTheDataFile_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<int>("signal");
-    QTest::newRow("worked example, SIGTERM") << kHeader + kMemo << kHeader + kMemo << int(SIGTERM);
-    QTest::newRow("no data file, SIGINT") << QByteArray() << kHeader << int(SIGINT);
+    // Whether the start shows a box, which the signal must find open.
+    QTest::addColumn<bool>("box");
+    QTest::newRow("worked example, SIGTERM") << kHeader + kMemo << kHeader + kMemo << int(SIGTERM) << false;
+    QTest::newRow("no data file, SIGINT") << QByteArray() << kHeader << int(SIGINT) << false;
     QTest::newRow("LF line ends rewritten, SIGHUP")
         << QByteArray("DataOra\tOggetto\tnote\tNumScad\n09/12/2025 19:07:33\tRiunione\tPortare i "
                       "documenti\t251209190733\n")
-        << kHeader + kMemo << int(SIGHUP);
+        << kHeader + kMemo << int(SIGHUP) << false;
     // The error box of start-up waits for OK; a signal ends the program all the same.
     QTest::newRow("unreadable line, SIGTERM while the start-up box is open")
         << kHeader + "non una data\tB\r\n"
-        << kHeader << int(SIGTERM);
+        << kHeader << int(SIGTERM) << true;
 }
 
 void tst_Program::normalEndWritesTheDataFile()
@@ -108,16 +181,29 @@ void tst_Program::normalEndWritesTheDataFile()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(int, signal);
+    QFETCH(bool, box);
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
     if (!before.isEmpty())
         writeFile(data, before);
 
+    // The box is seen only from outside, as a window on an X server.
+    XServer x;
+    if (box && !x.start())
+        QSKIP("Xvfb is not installed (Debian package xvfb)");
     QProcess process;
-    startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE), {},
+            box ? x.environment(italianEnvironment()) : italianEnvironment());
+    if (box)
+        QTRY_VERIFY_WITH_TIMEOUT(x.windowsOf(process).contains(QStringLiteral("dialog")), 20000);
     QCOMPARE(process.state(), QProcess::Running);
     endNormally(process, signal);
     QCOMPARE(readFile(data), after);
+    if (box) {
+        // No one answered it: its text went to the error output.
+        const QByteArray told = process.readAllStandardError();
+        QVERIFY2(told.contains("non una data"), told.constData());
+    }
 }
 
 // A FIFO named Memodata.dat used to hang the start inside open(), deaf to SIGTERM. Now the start
@@ -266,6 +352,38 @@ void tst_Program::secondStartWhileTheFirstSavesStartsAfterIt()
     endNormally(second);
     const QByteArray after = readFile(data);
     QCOMPARE(after.count('\n'), memos.count('\n'));
+}
+
+// The window manager's close box of the main window did nothing while a modal window was open:
+// Qt drops a close for a window that a modal one blocks.
+void tst_Program::closeBoxOverAModalWindowEnds()
+{
+    XServer x;
+    if (!x.start())
+        QSKIP("Xvfb is not installed (Debian package xvfb)");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
+    writeFile(data, kHeader + kMemo);
+    // A memo an earlier end kept unconfirmed: the start asks about it in a modal box.
+    const QString draft = data + QStringLiteral(".bozza");
+    const QByteArray kept = "PENSILIO-BOZZA 1\ninserimento\n\n0\n" +
+                            QByteArray("TENUTO").toBase64() + "\n" + QByteArray("n").toBase64() +
+                            "\n";
+    writeFile(draft, kept);
+
+    QProcess process;
+    startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE), {},
+            x.environment(italianEnvironment()));
+    QTRY_VERIFY_WITH_TIMEOUT(x.windowsOf(process).contains(QStringLiteral("normal")) &&
+                                 x.windowsOf(process).contains(QStringLiteral("dialog")),
+                             20000);
+    QVERIFY(x.clickCloseBox(process));
+    QVERIFY2(process.waitForFinished(30000), "the close box left the program running");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(readFile(data), kHeader + kMemo);
+    // The question was not answered: the kept memo waits for the next start.
+    QCOMPARE(readFile(draft), kept);
 }
 
 QTEST_GUILESS_MAIN(tst_Program)
