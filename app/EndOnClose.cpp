@@ -2,8 +2,8 @@
 #include "app/EndOnClose.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -50,7 +50,8 @@ bool EndOnClose::nativeEventFilter(const QByteArray &eventType, void *message, q
         return false;
     const auto *client = static_cast<const xcb_client_message_event_t *>(message);
     if (client->format != 32 || client->type != m_protocolsAtom ||
-        client->data.data32[0] != m_deleteWindowAtom || !m_window.testAttribute(Qt::WA_WState_Created) ||
+        client->data.data32[0] != m_deleteWindowAtom ||
+        !m_window.testAttribute(Qt::WA_WState_Created) ||
         client->window != xcb_window_t(m_window.winId()))
         return false;
     // The modal windows close as their Cancel does and the program ends, once out of the

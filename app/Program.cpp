@@ -86,8 +86,9 @@ void TProgram::keepUnconfirmedTyping()
         if (writeMemoDraft(draftFileName(), *typed))
             m_draftWritten = true;
         else
-            std::fprintf(stderr, "Non è stato possibile conservare il memo non confermato in "
-                                 "\"%s\".\n",
+            std::fprintf(stderr,
+                         "Non è stato possibile conservare il memo non confermato in "
+                         "\"%s\".\n",
                          qPrintable(draftFileName()));
     } else if (m_draftWritten) {
         // Kept at a session save and confirmed or dropped since.

@@ -143,8 +143,7 @@ void DesktopNotifier::show(const reminders::Notification &notification,
         askCapabilities();
 }
 
-void DesktopNotifier::failed(const QDBusError &error,
-                             const reminders::Notification &notification,
+void DesktopNotifier::failed(const QDBusError &error, const reminders::Notification &notification,
                              std::function<void()> activated)
 {
     // A bus that lets calls run out of time would hold the tray's own questions as long.

@@ -3,11 +3,11 @@
 // it back at a normal end, which a termination signal is as well; a run killed outright loses
 // nothing; one copy works in a folder.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -106,8 +106,8 @@ private:
         x.start(QStringLiteral(PENSILIO_X11_WINDOWS),
                 {QString::fromLatin1(command), QString::number(process.processId())});
         const bool done = x.waitForFinished(10000) && x.exitCode() == 0;
-        return {done, QString::fromLatin1(x.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                          Qt::SkipEmptyParts)};
+        return {done, QString::fromLatin1(x.readAllStandardOutput())
+                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
     }
 
     QProcess m_process;
@@ -116,8 +116,7 @@ private:
 
 // A copy of the program in 'dir', started there and given time to show its window.
 void startIn(QProcess &process, const QTemporaryDir &dir, const QString &executable,
-             const QStringList &args = {},
-             const QProcessEnvironment &env = italianEnvironment())
+             const QStringList &args = {}, const QProcessEnvironment &env = italianEnvironment())
 {
     const QString program = dir.filePath(QFileInfo(executable).fileName());
     if (!QFile::exists(program))
@@ -164,7 +163,8 @@ void tst_Program::normalEndWritesTheDataFile_data()
     QTest::addColumn<int>("signal");
     // Whether the start shows a box, which the signal must find open.
     QTest::addColumn<bool>("box");
-    QTest::newRow("worked example, SIGTERM") << kHeader + kMemo << kHeader + kMemo << int(SIGTERM) << false;
+    QTest::newRow("worked example, SIGTERM")
+        << kHeader + kMemo << kHeader + kMemo << int(SIGTERM) << false;
     QTest::newRow("no data file, SIGINT") << QByteArray() << kHeader << int(SIGINT) << false;
     QTest::newRow("LF line ends rewritten, SIGHUP")
         << QByteArray("DataOra\tOggetto\tnote\tNumScad\n09/12/2025 19:07:33\tRiunione\tPortare i "
@@ -325,9 +325,9 @@ void tst_Program::secondStartWhileTheFirstSavesStartsAfterIt()
     // Enough memos that saving them takes a while.
     QByteArray memos = kHeader;
     for (int i = 0; i < 200000; ++i)
-        memos += QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/01/2025 10:" +
-                 QByteArray::number(10 + i % 50) + ":00\tMEMO " + QByteArray::number(i) +
-                 "\tnota\t250101100000\r\n";
+        memos += QByteArray::number(1 + i % 28).rightJustified(2, '0') +
+                 "/01/2025 10:" + QByteArray::number(10 + i % 50) + ":00\tMEMO " +
+                 QByteArray::number(i) + "\tnota\t250101100000\r\n";
     writeFile(data, memos);
 
     QProcess first;

@@ -117,8 +117,8 @@ void tst_ProgramEnd::endWithAWindowOpen_data()
     QTest::addColumn<QString>("typed");
     QTest::newRow("preview, main window closed")
         << QStringLiteral("preview") << QStringLiteral("close") << QString();
-    QTest::newRow("preview, SIGTERM") << QStringLiteral("preview") << QStringLiteral("SIGTERM")
-                                      << QString();
+    QTest::newRow("preview, SIGTERM")
+        << QStringLiteral("preview") << QStringLiteral("SIGTERM") << QString();
     QTest::newRow("message box, SIGHUP")
         << QStringLiteral("box") << QStringLiteral("SIGHUP") << QString();
     QTest::newRow("file dialog, SIGINT")
@@ -206,8 +206,8 @@ void tst_ProgramEnd::endWithAWindowOpen()
     QCOMPARE(draft.has_value(), !typed.isEmpty());
     if (draft) {
         QCOMPARE(draft->oggetto, typed.toLatin1());
-        QCOMPARE(draft->mode,
-                 open == QLatin1String("modify") ? MemoDraft::Mode::Modify : MemoDraft::Mode::Insert);
+        QCOMPARE(draft->mode, open == QLatin1String("modify") ? MemoDraft::Mode::Modify
+                                                              : MemoDraft::Mode::Insert);
         if (open == QLatin1String("modify"))
             QCOMPARE(draft->numScad, QByteArray("240101100000"));
     }
@@ -285,8 +285,7 @@ void tst_ProgramEnd::keptTypingIsOfferedAtTheNextStart_data()
     QTest::addColumn<bool>("modify");
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("new memo taken")
-        << true << false
-        << QByteArray(kData + "05/01/2024 08:30:00\tKEPT\tnota\t251209190733\r\n");
+        << true << false << QByteArray(kData + "05/01/2024 08:30:00\tKEPT\tnota\t251209190733\r\n");
     QTest::newRow("change of a memo taken")
         << true << true
         << QByteArray("DataOra\tOggetto\tnote\tNumScad\r\n"

@@ -2,8 +2,8 @@
 #include "ui/main/MemoReminders.h"
 
 #include "platform/core/Cp1252.h"
-#include "platform/grid/view/BandedGridView.h"
 #include "platform/grid/model/GridViewModel.h"
+#include "platform/grid/view/BandedGridView.h"
 #include "platform/notifications/DesktopNotifier.h"
 #include "platform/notifications/TrayNotifier.h"
 #include "store/UDM1.h"
