@@ -47,6 +47,13 @@ TProgram::TProgram(const Services &services)
     FFMAIN.setInfo([this, shell] { BBInformaClick(*shell, FFINFO); });
 }
 
+TProgram::~TProgram()
+{
+    // However the run ended, a memo kept at a session save and settled since is not offered.
+    if (!m_ending)
+        keepUnconfirmedTyping();
+}
+
 void TProgram::show()
 {
     FFMAIN.showMaximized();

@@ -22,6 +22,9 @@ class TProgram
 {
 public:
     explicit TProgram(const Services &services);
+    ~TProgram();
+    TProgram(const TProgram &) = delete;
+    TProgram &operator=(const TProgram &) = delete;
     void show();
     // A normal end: every window closes and every event loop returns, modal ones included. What
     // was typed in the edit dialog and not confirmed is kept for the next start.

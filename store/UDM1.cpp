@@ -240,7 +240,8 @@ QString TDM1::saveDuringRun()
                               "conservarne una copia")
             .arg(name);
     try {
-        memdata::Table::writeTextFile(name, ScadData.textFileContent());
+        // The memo being typed in the edit dialog stays pending: it is not confirmed.
+        memdata::Table::writeTextFile(name, ScadData.storedRowsContent());
     } catch (const Error &error) {
         return error.message();
     }

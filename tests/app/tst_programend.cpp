@@ -105,6 +105,7 @@ private Q_SLOTS:
     void endWithAWindowOpen();
     void signalHandlerKeepsErrno();
     void sessionSaveWritesTheMemosAndGoesOn();
+    void sessionSaveLeavesTheTypingPending();
     void keptTypingIsOfferedAtTheNextStart_data();
     void keptTypingIsOfferedAtTheNextStart();
 };
@@ -277,6 +278,38 @@ void tst_ProgramEnd::sessionSaveWritesTheMemosAndGoesOn()
         QCOMPARE(dm.ScadData.recordCount(), 4);
     }
     QCOMPARE(readFile(later.data()), readFile(folder.data()));
+}
+
+// Saving walked the table from its first row, which posted the memo still being typed.
+void tst_ProgramEnd::sessionSaveLeavesTheTypingPending()
+{
+    Folder folder;
+    {
+        TProgram program(folder.services);
+        Termination termination;
+        termination.setSessionSaveHandler([&program] { program.saveSession(); });
+        bool kept = false;
+        bool pending = false;
+        program.FMFSCAD.setModalRunner([&](QDialog &dialog) {
+            dialog.show();
+            typeSubject(program.FMFSCAD, QStringLiteral("SCRITTO"));
+            termination.saveSession();
+            kept = readMemoDraft(folder.draft()).has_value();
+            pending = program.DM1.ScadData.state() == memdata::TableState::Insert &&
+                      testing::child<widgets::UpperCaseLineEdit>(&dialog, "EDITOggetto")
+                              ->value() == "SCRITTO";
+            // The user goes on and leaves by "Esci".
+            program.FMFSCAD.Button2Click();
+            return 0;
+        });
+        program.FMFSCAD.ApriInserimento();
+        QCOMPARE(readFile(folder.data()), kData);
+        QVERIFY(kept);
+        QVERIFY(pending);
+    }
+    QCOMPARE(readFile(folder.data()), kData);
+    // Left by "Esci": nothing is offered at the next start.
+    QVERIFY(!QFile::exists(folder.draft()));
 }
 
 void tst_ProgramEnd::keptTypingIsOfferedAtTheNextStart_data()
