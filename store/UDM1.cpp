@@ -9,6 +9,8 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Cp1252.h"
+#include "platform/core/DateTimeText.h"
 #include "platform/core/ErrorText.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/core/RegularFile.h"
@@ -51,6 +53,48 @@ QString keptCopyOf(const QString &fileName)
             return copy.filePath();
     }
     return {};
+}
+
+// The data file's content as the end writes it, built without moving the table: its first() would
+// post the memo the user is still typing in the edit dialog.
+QByteArray storedRowsContent(const memdata::Table &table)
+{
+    std::vector<int> stored;
+    QByteArray out;
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        if (table.field(f).computed())
+            continue;
+        if (!stored.empty())
+            out.append('\t');
+        stored.push_back(f);
+        out.append(cp1252::fromUnicode(table.field(f).name));
+    }
+    out.append("\r\n", 2);
+    const DateTimeFormatter &formatter = table.dateTimeFormatter();
+    for (int position = 0; position < table.recordCount(); ++position) {
+        const memdata::RowId row = table.rowAt(position);
+        for (size_t i = 0; i < stored.size(); ++i) {
+            if (i)
+                out.append('\t');
+            const int f = stored[i];
+            if (table.field(f).type == memdata::FieldType::DateTime) {
+                formatter.appendTo(out, table.dateTime(row, f));
+                continue;
+            }
+            const qsizetype start = out.size();
+            const std::string_view text = table.text(row, f).view();
+            out.append(text.data(), static_cast<qsizetype>(text.size()));
+            for (qsizetype k = start; k < out.size(); ++k) {
+                char &c = out[k];
+                c = c == '\t'   ? memdata::Table::kTabStandIn
+                    : c == '\n' ? memdata::Table::kLineFeedStandIn
+                    : c == '\r' ? memdata::Table::kCarriageReturnStandIn
+                                : c;
+            }
+        }
+        out.append("\r\n", 2);
+    }
+    return out;
 }
 
 } // namespace
@@ -240,8 +284,7 @@ QString TDM1::saveDuringRun()
                               "conservarne una copia")
             .arg(name);
     try {
-        // The memo being typed in the edit dialog stays pending: it is not confirmed.
-        memdata::Table::writeTextFile(name, ScadData.storedRowsContent());
+        memdata::Table::writeTextFile(name, storedRowsContent(ScadData));
     } catch (const Error &error) {
         return error.message();
     }

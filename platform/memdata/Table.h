@@ -211,9 +211,6 @@ public:
     void saveTextFile(const QString &fileName);
     // The same content as saveTextFile writes, built in memory.
     QByteArray textFileContent();
-    // The stored rows as textFileContent builds them, while a pending change and the current
-    // row stay as they are: for saving while the user is still typing a row.
-    QByteArray storedRowsContent();
     // Writes content built by textFileContent, with saveTextFile's errors.
     static void writeTextFile(const QString &fileName, const QByteArray &content);
 

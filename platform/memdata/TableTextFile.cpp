@@ -171,14 +171,6 @@ QByteArray Table::textFileContent()
     return out;
 }
 
-QByteArray Table::storedRowsContent()
-{
-    QByteArray out;
-    if (isOpen())
-        buildContent(out);
-    return out;
-}
-
 void Table::saveTextFile(const QString &fileName)
 {
     if (!isOpen())
