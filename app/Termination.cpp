@@ -28,6 +28,7 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
     errno = saved;
 }
+
 bool anyWindowShown()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
