@@ -296,8 +296,8 @@ void tst_ProgramEnd::sessionSaveLeavesTheTypingPending()
             termination.saveSession();
             kept = readMemoDraft(folder.draft()).has_value();
             pending = program.DM1.ScadData.state() == memdata::TableState::Insert &&
-                      testing::child<widgets::UpperCaseLineEdit>(&dialog, "EDITOggetto")
-                              ->value() == "SCRITTO";
+                      testing::child<widgets::UpperCaseLineEdit>(&dialog, "EDITOggetto")->value() ==
+                          "SCRITTO";
             // The user goes on and leaves by "Esci".
             program.FMFSCAD.Button2Click();
             return 0;
