@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -249,7 +250,10 @@ void tst_ProgramEnd::sessionSaveWritesTheMemosAndGoesOn()
         t.post();
         QVERIFY(QFile::exists(folder.journal()));
 
-        termination.saveSession();
+        // What the session manager asks at a log-out, which the user may still cancel.
+        auto *manager = qApp->findChild<QSessionManager *>();
+        QVERIFY(manager);
+        Q_EMIT qApp->commitDataRequest(*manager);
         QVERIFY2(readFile(folder.data()).contains("03/01/2024 09:00:00\tC\t"),
                  readFile(folder.data()).constData());
         QVERIFY(!QFile::exists(folder.journal()));
@@ -293,7 +297,7 @@ void tst_ProgramEnd::sessionSaveLeavesTheTypingPending()
         program.FMFSCAD.setModalRunner([&](QDialog &dialog) {
             dialog.show();
             typeSubject(program.FMFSCAD, QStringLiteral("SCRITTO"));
-            termination.saveSession();
+            Q_EMIT qApp->commitDataRequest(*qApp->findChild<QSessionManager *>());
             kept = readMemoDraft(folder.draft()).has_value();
             pending = program.DM1.ScadData.state() == memdata::TableState::Insert &&
                       testing::child<widgets::UpperCaseLineEdit>(&dialog, "EDITOggetto")->value() ==
