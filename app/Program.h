@@ -22,9 +22,19 @@ class TProgram
 {
 public:
     explicit TProgram(const Services &services);
+    ~TProgram();
+    TProgram(const TProgram &) = delete;
+    TProgram &operator=(const TProgram &) = delete;
     void show();
-    // A normal end: every window closes and every event loop returns, modal ones included.
+    // A normal end: every window closes and every event loop returns, modal ones included. What
+    // was typed in the edit dialog and not confirmed is kept for the next start.
     void end();
+    // The desktop session is being saved and may end: the memos are written as at the end, the
+    // unconfirmed typing kept, and the program goes on. What went wrong is the text returned.
+    QString saveSession();
+    // At start: typing kept by an earlier end is offered back, taken into the edit dialog or
+    // dropped.
+    void offerKeptTyping();
 
     TDM1 DM1;
     TFFMAIN FFMAIN;
@@ -35,6 +45,14 @@ public:
     MemoCalendarMenu Calendar;
     // Desktop notifications when memos fall due; gone before the windows they bring forward.
     MemoReminders Reminders;
+
+private:
+    void keepUnconfirmedTyping();
+    QString draftFileName() const;
+
+    Services m_services;
+    bool m_ending = false;
+    bool m_draftWritten = false;
 };
 
 } // namespace pensilio

@@ -85,22 +85,46 @@ bool SingleInstance::acquire()
     return true;
 }
 
-bool SingleInstance::handOver()
+SingleInstance::HandOver SingleInstance::handOver(int timeoutMs)
 {
-    // The running copy may still be starting (reading a large file) and not yet listening.
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(m_name);
-        if (socket.waitForConnected(1000)) {
-            socket.write("raise\n");
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            return true;
+    // The running copy may be starting (reading a large file) and not yet listening, or ending
+    // (saving) and no longer listening: either way this start waits.
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        {
+            QLocalSocket socket;
+            socket.connectToServer(m_name);
+            if (socket.waitForConnected(1000)) {
+                socket.write("raise\n");
+                if (socket.waitForBytesWritten(1000)) {
+                    // The kernel accepting the connection proves nothing: only the answer says
+                    // the window came forward.
+                    const QDeadlineTimer answer(3000);
+                    while (!socket.canReadLine() && !answer.hasExpired() &&
+                           socket.state() == QLocalSocket::ConnectedState)
+                        socket.waitForReadyRead(int(std::min<qint64>(answer.remainingTime(), 500)));
+                    if (socket.canReadLine() && socket.readLine().trimmed() == "raised")
+                        return HandOver::Raised;
+                }
+            }
         }
+        if (acquire())
+            return HandOver::Acquired;
         QThread::msleep(100);
-    }
-    return false;
+    } while (!deadline.hasExpired());
+    return HandOver::Failed;
+}
+
+void SingleInstance::stopListening()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    // Connections accepted but not yet served get no answer: their starts wait for the lock.
+    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
+        socket->abort();
+    m_onRaise = {};
+    m_onCommand = {};
 }
 
 // --- Commands handed over by the command line -------------------------------------------
@@ -127,9 +151,13 @@ void SingleInstance::serve(QLocalSocket *socket)
         socket->disconnectFromServer();
         return;
     }
-    socket->disconnectFromServer();
-    if (line == "raise" && m_onRaise)
+    if (line == "raise" && m_onRaise) {
         m_onRaise();
+        socket->write("raised\n");
+        socket->flush();
+    }
+    // Without an answer the later start tries again: this copy is still starting.
+    socket->disconnectFromServer();
 }
 
 std::optional<QByteArray> SingleInstance::handOverCommand(const QByteArray &request,

@@ -29,9 +29,19 @@ public:
     // True when this is the only copy working in the folder: no other copy holds the lock file
     // nor the folder's name in the abstract socket namespace, which needs no disk.
     bool acquire();
-    // From a later start: tells the running copy to come to the front. False when it could not
-    // be reached.
-    bool handOver();
+    // From a later start that found the lock taken: asks the running copy to come to the front
+    // and waits for its answer. A copy that is starting or ending does not answer; then the lock
+    // is tried again, so a start right after the running copy's end starts normally once that
+    // copy has saved.
+    enum class HandOver
+    {
+        Raised,   // the running copy answered: this start ends
+        Acquired, // the lock became free: this start is the only copy now
+        Failed    // neither within the time given
+    };
+    HandOver handOver(int timeoutMs = 60000);
+    // The copy is ending: later starts are not answered, they wait for the lock instead.
+    void stopListening();
     // Called in the running copy each time a later start hands over.
     void setRaiseHandler(std::function<void()> handler) { m_onRaise = std::move(handler); }
 

@@ -7,6 +7,8 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -20,9 +22,20 @@ int g_pipe[2] = {-1, -1};
 // Only async-signal-safe work here: the event loop picks the byte up.
 void onSignal(int)
 {
+    // The interrupted code may be about to read errno: the write must not change it.
+    const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
 }
+
+bool anyWindowShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget *w) { return w->isVisible(); });
+}
+
 } // namespace
 
 Termination::Termination(QObject *parent) : QObject(parent)
@@ -47,9 +60,22 @@ Termination::Termination(QObject *parent) : QObject(parent)
             ::sigaction(sig, &action, nullptr);
     }
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // Qt's word on this signal: do not exit here, the session manager may or may not end
+        // the program afterwards (and a cancelled log-out does not).
         connect(app, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager &) { request(); });
+                [this](QSessionManager &) { saveSession(); });
     }
+    // The session's real end reaches the program as the application's quit, which would return
+    // every event loop at once, the edit dialog's with unconfirmed typing included: it takes the
+    // normal end instead.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+void Termination::saveSession()
+{
+    if (!m_requested && m_onSessionSave)
+        m_onSessionSave();
 }
 
 Termination::~Termination()
@@ -76,7 +102,6 @@ void Termination::request()
     m_requested = true;
     // No one is there to answer the boxes that are open or that the end opens (the data file
     // could not be replaced, say): each one's text goes to the error output and it closes.
-    QCoreApplication::instance()->installEventFilter(this);
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
             dismiss(box);
@@ -87,7 +112,14 @@ void Termination::request()
 
 bool Termination::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && m_handler &&
+        anyWindowShown()) {
+        // Qt's own quit once the last window closed finds none shown: that is the normal end
+        // under way, whose boxes the user is there to answer.
+        request();
+        return true;
+    }
+    if (m_requested && event->type() == QEvent::Show) {
         if (auto *box = qobject_cast<QMessageBox *>(watched))
             dismiss(box);
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns SIGTERM, SIGHUP and SIGINT, and the end of the desktop session, into the program's normal
-// end, so that the windows close and the memos are written exactly as when the user leaves.
+// end, so that the windows close and the memos are written exactly as when the user leaves. The
+// session manager's request to save is no end: the user may cancel the log-out, so the program
+// saves and goes on.
 
 #include <QObject>
 #include <functional>
@@ -19,8 +21,14 @@ public:
     ~Termination() override;
 
     void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
+    // Called when the session manager asks the program to save its work.
+    void setSessionSaveHandler(std::function<void()> handler)
+    {
+        m_onSessionSave = std::move(handler);
+    }
     bool requested() const { return m_requested; }
     void request();
+    void saveSession();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,6 +38,7 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
     std::function<void()> m_handler;
+    std::function<void()> m_onSessionSave;
     bool m_requested = false;
 };
 

@@ -37,17 +37,24 @@ int main(int argc, char **argv)
     // One copy per folder: a later start hands over to the running copy and ends.
     SingleInstance instance(programFolderOf(services.executablePath));
     if (!instance.acquire()) {
-        if (instance.handOver())
+        switch (instance.handOver()) {
+        case SingleInstance::HandOver::Raised:
             return 0;
-        boxes.showMessage(services.title,
-                          QStringLiteral("Il programma è già aperto su questa cartella."));
-        return 1;
+        case SingleInstance::HandOver::Acquired:
+            // The running copy ended meanwhile, its memos saved: this one starts on them.
+            break;
+        case SingleInstance::HandOver::Failed:
+            boxes.showMessage(services.title,
+                              QStringLiteral("Il programma è già aperto su questa cartella."));
+            return 1;
+        }
     }
 
     int result = 0;
     {
         TProgram program(services);
         termination.setHandler([&program] { program.end(); });
+        termination.setSessionSaveHandler([&program] { program.saveSession(); });
         instance.setRaiseHandler([&program] { bringToFront(program.FFMAIN); });
         instance.setCommandHandler([&program, &services](const QByteArray &request) {
             return answerProgramCommand(program, services, request);
@@ -58,8 +65,12 @@ int main(int argc, char **argv)
             program.show();
             result = QApplication::exec();
         }
-        instance.setRaiseHandler({});
-        instance.setCommandHandler({});
+        // Ending: a later start must not be told it was raised by a copy about to go; it waits
+        // for the lock, which this copy holds until its memos are saved.
+        instance.stopListening();
+        termination.setSessionSaveHandler({});
+        // The end's own boxes may still run an event loop; a signal then only closes them.
+        termination.setHandler([] { QCoreApplication::exit(0); });
     }
     return result;
 }

@@ -302,6 +302,29 @@ std::optional<TDM1::Merged> TDM1::mergeOntoChangedFile(const QString &fileName)
     return Merged{changed.textFileContent(), outcome.metChangedRow};
 }
 
+QString TDM1::saveDuringRun()
+{
+    if (!ScadData.isOpen())
+        return {};
+    const QString name = dataFileName();
+    if (m_protectDataFile)
+        return QStringLiteral("Il file \"%1\" non è stato sostituito").arg(name);
+    // A file another program changed is merged at the end, where the user is told what was
+    // kept; until then the journal holds this run's changes.
+    if (m_recovery->changedByAnotherProgram())
+        return QStringLiteral("Il file \"%1\" è stato cambiato da un altro programma durante "
+                              "l'esecuzione: i memo saranno uniti e salvati alla chiusura")
+            .arg(name);
+    try {
+        // The stored rows only: a memo being typed stays pending in the edit dialog.
+        memdata::Table::writeTextFile(name, ScadData.storedRowsContent());
+    } catch (const Error &error) {
+        return error.message();
+    }
+    m_recovery->savedDuringRun();
+    return {};
+}
+
 void TDM1::ScadDataAfterInsert(memdata::Table &table)
 {
     table.setFieldDateTime(ScadDataDataOra, m_services.clock->now());

@@ -41,6 +41,11 @@ public:
 
     void DataModuleCreate();
     void DataModuleDestroy();
+    // Writes the data file as the end does while the program goes on (the desktop session is
+    // being saved): the journal then starts afresh on the file written. Never shows a box, since
+    // no one may be there to answer it; the text returned says why nothing was written, and the
+    // end tries again and tells the user.
+    QString saveDuringRun();
     void ScadDataAfterInsert(memdata::Table &table);
 
     QString dataFileName() const;

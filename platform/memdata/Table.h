@@ -211,6 +211,9 @@ public:
     void saveTextFile(const QString &fileName);
     // The same content as saveTextFile writes, built in memory.
     QByteArray textFileContent();
+    // The stored rows as textFileContent writes them, without moving the cursor: a pending insert
+    // or edit stays pending and is not part of it.
+    QByteArray storedRowsContent() const;
     // Writes content built by textFileContent, with saveTextFile's errors.
     static void writeTextFile(const QString &fileName, const QByteArray &content);
 
@@ -255,7 +258,7 @@ private:
     template <typename F> void notify(F &&call);
     QByteArray textOf(const TextRef &ref) const { return ref.toByteArray(); }
     QByteArray cutText(const QByteArray &value, int field) const;
-    void buildContent(QByteArray &out);
+    void buildContent(QByteArray &out) const;
 
     QString m_name;
     std::vector<FieldDef> m_fields;

@@ -97,7 +97,7 @@ void unescapeInPlace(char *p, qsizetype size)
 
 } // namespace
 
-void Table::buildContent(QByteArray &out)
+void Table::buildContent(QByteArray &out) const
 {
     std::vector<int> stored;
     for (int f = 0; f < fieldCount(); ++f) {
@@ -168,6 +168,14 @@ QByteArray Table::textFileContent()
     buildContent(out);
     if (mark)
         gotoBookmark(mark);
+    return out;
+}
+
+QByteArray Table::storedRowsContent() const
+{
+    QByteArray out;
+    if (isOpen())
+        buildContent(out);
     return out;
 }
 

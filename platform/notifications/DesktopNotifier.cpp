@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/notifications/DesktopNotifier.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace pensilio::notifications {
 
@@ -29,35 +33,106 @@ constexpr size_t kRememberedLimit = 64;
 
 } // namespace
 
+// Shared with the thread that opens the bus, which may outlive the notifier: a bus that never
+// answers keeps it waiting.
+struct DesktopNotifier::Opening
+{
+    std::mutex mutex;
+    DesktopNotifier *notifier = nullptr;
+};
+
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, AppIdentity identity,
                                  reminders::Notifier *fallback, QObject *parent)
     : QObject(parent), m_bus(std::move(bus)), m_identity(std::move(identity)), m_fallback(fallback)
 {
-    if (!m_bus.isConnected())
-        return;
-    // The bus names only slots by their signature text; there is no typed form of this call.
-    m_bus.connect(service(), path(), service(), QStringLiteral("ActionInvoked"), this,
-                  SLOT(actionInvoked(uint, QString)));
-    m_bus.connect(service(), path(), service(), QStringLiteral("NotificationClosed"), this,
-                  SLOT(notificationClosed(uint, uint)));
+    m_busState = m_bus.isConnected() ? BusState::Open : BusState::Absent;
+    listen();
 }
+
+DesktopNotifier::DesktopNotifier(BusOpener open, AppIdentity identity,
+                                 reminders::Notifier *fallback, QObject *parent)
+    : QObject(parent), m_bus(QString()), m_open(std::move(open)), m_busState(BusState::NotOpened),
+      m_identity(std::move(identity)), m_fallback(fallback)
+{}
 
 DesktopNotifier::~DesktopNotifier()
 {
-    if (!m_bus.isConnected())
+    if (m_opening) {
+        const std::lock_guard<std::mutex> lock(m_opening->mutex);
+        m_opening->notifier = nullptr;
+    }
+    if (m_busState != BusState::Open)
         return;
-    m_bus.disconnect(service(), path(), service(), QStringLiteral("ActionInvoked"), this,
+    m_bus.disconnect(QString(), path(), service(), QStringLiteral("ActionInvoked"), this,
                      SLOT(actionInvoked(uint, QString)));
-    m_bus.disconnect(service(), path(), service(), QStringLiteral("NotificationClosed"), this,
+    m_bus.disconnect(QString(), path(), service(), QStringLiteral("NotificationClosed"), this,
                      SLOT(notificationClosed(uint, uint)));
+}
+
+void DesktopNotifier::listen()
+{
+    if (m_busState != BusState::Open)
+        return;
+    // Matched by path and interface only: naming the service would make the bus library look
+    // up its owner, a call that waits. Ids this program was not given are not acted on anyway.
+    // The bus names only slots by their signature text; there is no typed form of this call.
+    m_bus.connect(QString(), path(), service(), QStringLiteral("ActionInvoked"), this,
+                  SLOT(actionInvoked(uint, QString)));
+    m_bus.connect(QString(), path(), service(), QStringLiteral("NotificationClosed"), this,
+                  SLOT(notificationClosed(uint, uint)));
+}
+
+void DesktopNotifier::startOpening()
+{
+    m_busState = BusState::Opening;
+    m_opening = std::make_shared<Opening>();
+    m_opening->notifier = this;
+    std::thread([opening = m_opening, open = m_open] {
+        QDBusConnection bus = open();
+        const std::lock_guard<std::mutex> lock(opening->mutex);
+        if (DesktopNotifier *notifier = opening->notifier)
+            QMetaObject::invokeMethod(
+                notifier, [notifier, bus] { notifier->opened(bus); }, Qt::QueuedConnection);
+    }).detach();
+    QTimer::singleShot(kCallTimeoutMs, this, [this] {
+        if (m_busState != BusState::Opening)
+            return;
+        m_busState = BusState::Hung;
+        m_waiting.clear();
+    });
+}
+
+void DesktopNotifier::opened(QDBusConnection bus)
+{
+    if (m_busState != BusState::Opening)
+        return;
+    m_bus = std::move(bus);
+    m_busState = m_bus.isConnected() ? BusState::Open : BusState::Absent;
+    listen();
+    std::vector<Pending> waiting;
+    waiting.swap(m_waiting);
+    for (Pending &p : waiting)
+        show(p.first, std::move(p.second));
 }
 
 void DesktopNotifier::show(const reminders::Notification &notification,
                            std::function<void()> activated)
 {
-    if (!m_bus.isConnected()) {
+    switch (m_busState) {
+    case BusState::NotOpened:
+        m_waiting.emplace_back(notification, std::move(activated));
+        startOpening();
+        return;
+    case BusState::Opening:
+        m_waiting.emplace_back(notification, std::move(activated));
+        return;
+    case BusState::Absent:
         fallBack(notification, std::move(activated));
         return;
+    case BusState::Hung:
+        return;
+    case BusState::Open:
+        break;
     }
     if (m_capabilities == Capabilities::Known) {
         send(notification, std::move(activated));
@@ -66,6 +141,18 @@ void DesktopNotifier::show(const reminders::Notification &notification,
     m_waiting.emplace_back(notification, std::move(activated));
     if (m_capabilities == Capabilities::Unknown)
         askCapabilities();
+}
+
+void DesktopNotifier::failed(const QDBusError &error, const reminders::Notification &notification,
+                             std::function<void()> activated)
+{
+    // A bus that lets calls run out of time would hold the tray's own questions as long.
+    if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
+        error.type() == QDBusError::TimedOut || error.type() == QDBusError::Disconnected) {
+        m_busState = BusState::Hung;
+        return;
+    }
+    fallBack(notification, std::move(activated));
 }
 
 void DesktopNotifier::askCapabilities()
@@ -84,7 +171,7 @@ void DesktopNotifier::askCapabilities()
                     // Asked again with the next message: the service may start later.
                     m_capabilities = Capabilities::Unknown;
                     for (Pending &p : waiting)
-                        fallBack(p.first, std::move(p.second));
+                        failed(reply.error(), p.first, std::move(p.second));
                     return;
                 }
                 m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
@@ -117,7 +204,7 @@ void DesktopNotifier::send(const reminders::Notification &notification,
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError()) {
                     m_capabilities = Capabilities::Unknown;
-                    fallBack(notification, std::move(activated));
+                    failed(reply.error(), notification, std::move(activated));
                     return;
                 }
                 if (activated)

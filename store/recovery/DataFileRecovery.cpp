@@ -164,6 +164,18 @@ DataFileRecovery::EndCheck DataFileRecovery::prepareEnd()
     return EndCheck::ChangedKept;
 }
 
+bool DataFileRecovery::changedByAnotherProgram() const
+{
+    const DataFileIdentity now = DataFileIdentity::ofPath(m_dataFileName);
+    return now.exists && !now.sameStatus(m_read);
+}
+
+void DataFileRecovery::savedDuringRun()
+{
+    m_journal->restartAfterSave();
+    m_read = DataFileIdentity::ofPath(m_dataFileName);
+}
+
 void DataFileRecovery::endWritten(bool merged, int met)
 {
     m_journal->finish();

@@ -48,6 +48,11 @@ public:
     void endWritten(bool merged = false, int met = 0);
     // The end could not replace the data file; the memos went to 'savedTo' if not empty.
     void endFailed(const QString &savedTo);
+    // True when another program changed the data file since it was read or last written here.
+    bool changedByAnotherProgram() const;
+    // After the data file was written with every change while the run goes on: the journal
+    // starts afresh, and the file written is the one the run now works on.
+    void savedDuringRun();
 
     MemoJournal &journal() const { return *m_journal; }
 

@@ -221,6 +221,19 @@ void MemoJournal::noteFailedEnd(const QString &savedTo)
     m_writer.close();
 }
 
+void MemoJournal::restartAfterSave()
+{
+    // The data file holds every change so far: none of them is needed again, neither by a next
+    // start nor by a merge at the end. The next change starts a journal of its own.
+    m_writer.close();
+    if (m_ownsFile)
+        removeFileDurably(m_fileName);
+    m_ownsFile = false;
+    m_waiting.clear();
+    m_records.clear();
+    m_failing = false;
+}
+
 void MemoJournal::finish()
 {
     m_writer.close();

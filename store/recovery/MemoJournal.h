@@ -85,6 +85,9 @@ public:
     void noteFailedEnd(const QString &savedTo);
     // After the data file was written with every change: the journal has done its work.
     void finish();
+    // After the data file was written with every change while the run goes on: this journal has
+    // done its work, and the next change starts a new one.
+    void restartAfterSave();
 
 private:
     void onChange(const memdata::Table &table, const memdata::RowChange &change);

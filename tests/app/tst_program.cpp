@@ -3,11 +3,13 @@
 // it back at a normal end, which a termination signal is as well; a run killed outright loses
 // nothing; one copy works in a folder.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void fifoDataFileNeitherBlocksTheStartNorIsReplaced();
     void killedRunIsRecoveredAtTheNextStart();
     void secondStartOnAFolderHandsOver();
+    void secondStartWhileTheFirstSavesStartsAfterIt();
+    void closeBoxOverAModalWindowEnds();
 };
 
 namespace {
@@ -43,14 +47,81 @@ QProcessEnvironment italianEnvironment()
     return env;
 }
 
+// An X server of the test's own, for what only shows from outside the program: its windows.
+class XServer
+{
+public:
+    ~XServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(10000);
+        }
+    }
+    // False where Xvfb is not installed or would not start.
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        for (int n = 140; n < 200; ++n) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_process.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"),
+                                   QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                   QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+            if (!m_process.waitForStarted())
+                return false;
+            const QDeadlineTimer deadline(10000);
+            while (!QFile::exists(socket) && m_process.state() == QProcess::Running &&
+                   !deadline.hasExpired())
+                m_process.waitForFinished(50);
+            if (QFile::exists(socket) && m_process.state() == QProcess::Running) {
+                m_display = QStringLiteral(":%1").arg(n);
+                return true;
+            }
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        return false;
+    }
+    QProcessEnvironment environment(QProcessEnvironment env) const
+    {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+    // "normal" and "dialog", one for each mapped window of the process.
+    QStringList windowsOf(const QProcess &process) const { return tool("list", process).second; }
+    // What a window manager does when the main window's close box is clicked.
+    bool clickCloseBox(const QProcess &process) const { return tool("close", process).first; }
+
+private:
+    std::pair<bool, QStringList> tool(const char *command, const QProcess &process) const
+    {
+        QProcess x;
+        x.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+        x.start(QStringLiteral(PENSILIO_X11_WINDOWS),
+                {QString::fromLatin1(command), QString::number(process.processId())});
+        const bool done = x.waitForFinished(10000) && x.exitCode() == 0;
+        return {done, QString::fromLatin1(x.readAllStandardOutput())
+                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
+    }
+
+    QProcess m_process;
+    QString m_display;
+};
+
 // A copy of the program in 'dir', started there and given time to show its window.
 void startIn(QProcess &process, const QTemporaryDir &dir, const QString &executable,
-             const QStringList &args = {})
+             const QStringList &args = {}, const QProcessEnvironment &env = italianEnvironment())
 {
     const QString program = dir.filePath(QFileInfo(executable).fileName());
     if (!QFile::exists(program))
         QVERIFY(QFile::copy(executable, program));
-    process.setProcessEnvironment(italianEnvironment());
+    process.setProcessEnvironment(env);
     process.setWorkingDirectory(QDir::tempPath()); // the current folder plays no part
     process.start(program, args);
     QVERIFY(process.waitForStarted());
@@ -90,16 +161,19 @@ void tst_Program::normalEndWritesTheDataFile_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<int>("signal");
-    QTest::newRow("worked example, SIGTERM") << kHeader + kMemo << kHeader + kMemo << int(SIGTERM);
-    QTest::newRow("no data file, SIGINT") << QByteArray() << kHeader << int(SIGINT);
+    // Whether the start shows a box, which the signal must find open.
+    QTest::addColumn<bool>("box");
+    QTest::newRow("worked example, SIGTERM")
+        << kHeader + kMemo << kHeader + kMemo << int(SIGTERM) << false;
+    QTest::newRow("no data file, SIGINT") << QByteArray() << kHeader << int(SIGINT) << false;
     QTest::newRow("LF line ends rewritten, SIGHUP")
         << QByteArray("DataOra\tOggetto\tnote\tNumScad\n09/12/2025 19:07:33\tRiunione\tPortare i "
                       "documenti\t251209190733\n")
-        << kHeader + kMemo << int(SIGHUP);
+        << kHeader + kMemo << int(SIGHUP) << false;
     // The error box of start-up waits for OK; a signal ends the program all the same.
     QTest::newRow("unreadable line, SIGTERM while the start-up box is open")
         << kHeader + "non una data\tB\r\n"
-        << kHeader << int(SIGTERM);
+        << kHeader << int(SIGTERM) << true;
 }
 
 void tst_Program::normalEndWritesTheDataFile()
@@ -107,17 +181,29 @@ void tst_Program::normalEndWritesTheDataFile()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(int, signal);
+    QFETCH(bool, box);
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
     if (!before.isEmpty())
         writeFile(data, before);
 
+    // The box is seen only from outside, as a window on an X server.
+    XServer x;
+    if (box && !x.start())
+        QSKIP("Xvfb is not installed (Debian package xvfb)");
     QProcess process;
-    startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE));
-    QTest::qWait(1000); // time for a start-up box to show
+    startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE), {},
+            box ? x.environment(italianEnvironment()) : italianEnvironment());
+    if (box)
+        QTRY_VERIFY_WITH_TIMEOUT(x.windowsOf(process).contains(QStringLiteral("dialog")), 20000);
     QCOMPARE(process.state(), QProcess::Running);
     endNormally(process, signal);
     QCOMPARE(readFile(data), after);
+    if (box) {
+        // No one answered it: its text went to the error output.
+        const QByteArray told = process.readAllStandardError();
+        QVERIFY2(told.contains("non una data"), told.constData());
+    }
 }
 
 // A FIFO named Memodata.dat used to hang the start inside open(), deaf to SIGTERM. Now the start
@@ -138,7 +224,10 @@ void tst_Program::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
     process.setProcessEnvironment(env);
     process.start(program, {});
     QVERIFY(process.waitForStarted());
-    QTest::qWait(2000);
+    // The lock beside the FIFO says the program is up and answers signals.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))) ||
+                                 process.state() != QProcess::Running,
+                             20000);
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(30000));
@@ -183,7 +272,6 @@ void tst_Program::killedRunIsRecoveredAtTheNextStart()
     // The next start replays the changes and says so in a box; its end writes them.
     QProcess next;
     startIn(next, dir, QStringLiteral(PENSILIO_EXECUTABLE));
-    QTest::qWait(2000);
     QCOMPARE(next.state(), QProcess::Running);
     endNormally(next);
     QCOMPARE(readFile(data), expected);
@@ -210,7 +298,6 @@ void tst_Program::secondStartOnAFolderHandsOver()
     startIn(first, dir, QStringLiteral(PENSILIO_EXECUTABLE));
     QProcess elsewhere;
     startIn(elsewhere, other, QStringLiteral(PENSILIO_EXECUTABLE));
-    QTest::qWait(2000);
     QCOMPARE(first.state(), QProcess::Running);
 
     QProcess second;
@@ -227,6 +314,84 @@ void tst_Program::secondStartOnAFolderHandsOver()
     QCOMPARE(readFile(dir.filePath(QStringLiteral("Memodata.dat"))), kHeader);
     QCOMPARE(readFile(other.filePath(QStringLiteral("Memodata.dat"))), kHeader);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))));
+}
+
+// A second start while the first copy saved its memos used to be counted as handed over: the
+// ending copy still listened, and the second start vanished without a window.
+void tst_Program::secondStartWhileTheFirstSavesStartsAfterIt()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
+    // Enough memos that saving them takes a while.
+    QByteArray memos = kHeader;
+    for (int i = 0; i < 200000; ++i)
+        memos += QByteArray::number(1 + i % 28).rightJustified(2, '0') +
+                 "/01/2025 10:" + QByteArray::number(10 + i % 50) + ":00\tMEMO " +
+                 QByteArray::number(i) + "\tnota\t250101100000\r\n";
+    writeFile(data, memos);
+
+    QProcess first;
+    startIn(first, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    // A command answered by the first copy says its window is up.
+    QProcess list;
+    list.setProcessEnvironment(italianEnvironment());
+    list.start(dir.filePath(QStringLiteral("pensilio")), {QStringLiteral("--elenco")});
+    QVERIFY(list.waitForFinished(120000));
+    QCOMPARE(list.exitCode(), 0);
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    QProcess second;
+    startIn(second, dir, QStringLiteral(PENSILIO_EXECUTABLE));
+    QVERIFY(first.waitForFinished(120000));
+    QCOMPARE(first.exitCode(), 0);
+    // The first copy was ending, so nothing could raise it: the second one starts once the
+    // first has saved, and works on every memo.
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() != QProcess::Running ||
+                                 QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))),
+                             60000);
+    QVERIFY2(second.state() == QProcess::Running, second.readAllStandardError().constData());
+    endNormally(second);
+    const QByteArray after = readFile(data);
+    QCOMPARE(after.count('\n'), memos.count('\n'));
+}
+
+// The window manager's close box of the main window did nothing while a modal window was open:
+// Qt drops a close for a window that a modal one blocks.
+void tst_Program::closeBoxOverAModalWindowEnds()
+{
+    XServer x;
+    if (!x.start())
+        QSKIP("Xvfb is not installed (Debian package xvfb)");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Memodata.dat"));
+    writeFile(data, kHeader + kMemo);
+    // A memo an earlier end kept unconfirmed: the start asks about it in a modal box.
+    const QString draft = data + QStringLiteral(".bozza");
+    const QByteArray kept = "PENSILIO-BOZZA 1\ninserimento\n\n0\n" +
+                            QByteArray("TENUTO").toBase64() + "\n" + QByteArray("n").toBase64() +
+                            "\n";
+    writeFile(draft, kept);
+
+    QProcess process;
+    startIn(process, dir, QStringLiteral(PENSILIO_EXECUTABLE), {},
+            x.environment(italianEnvironment()));
+    QTRY_VERIFY_WITH_TIMEOUT(x.windowsOf(process).contains(QStringLiteral("normal")) &&
+                                 x.windowsOf(process).contains(QStringLiteral("dialog")),
+                             20000);
+    // Without a window manager the server does not always hand the first click to the program
+    // straight after the box appeared: the user clicks until the program goes.
+    const QDeadlineTimer deadline(30000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        x.clickCloseBox(process);
+        process.waitForFinished(500);
+    }
+    QVERIFY2(process.state() == QProcess::NotRunning,
+             qPrintable(QStringLiteral("the close box left the program running, its windows: ") +
+                        x.windowsOf(process).join(QLatin1Char(' '))));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(readFile(data), kHeader + kMemo);
+    // The question was not answered: the kept memo waits for the next start.
+    QCOMPARE(readFile(draft), kept);
 }
 
 QTEST_GUILESS_MAIN(tst_Program)

@@ -162,6 +162,44 @@ void TFMFSCAD::ApriModifica()
     open(Modifica);
 }
 
+void TFMFSCAD::ApriBozza(const MemoDraft &draft)
+{
+    memdata::Table &table = m_dm1.ScadData;
+    Mode mode = Inserimento;
+    if (draft.mode == MemoDraft::Mode::Modify && !draft.numScad.isEmpty() && table.isOpen() &&
+        table.findKey(draft.numScad))
+        mode = Modifica;
+    m_resume = draft;
+    open(mode);
+    m_resume.reset();
+}
+
+std::optional<MemoDraft> TFMFSCAD::unconfirmedTyping() const
+{
+    const memdata::Table &table = m_dm1.ScadData;
+    if (!isVisible() || (table.state() != memdata::TableState::Insert &&
+                         table.state() != memdata::TableState::Edit))
+        return std::nullopt;
+    MemoDraft draft;
+    draft.mode = m_mode == Modifica ? MemoDraft::Mode::Modify : MemoDraft::Mode::Insert;
+    draft.dataOra = cxDateEdit1->value();
+    draft.oggetto = EDITOggetto->value();
+    draft.note = MENote->value();
+    if (draft.dataOra == m_shownDate && draft.oggetto == m_shownSubject &&
+        draft.note == m_shownNote)
+        return std::nullopt;
+    if (m_mode == Modifica)
+        draft.numScad = table.fieldText(m_dm1.ScadDataNumScad);
+    return draft;
+}
+
+void TFMFSCAD::noteShownValues()
+{
+    m_shownDate = cxDateEdit1->value();
+    m_shownSubject = EDITOggetto->value();
+    m_shownNote = MENote->value();
+}
+
 void TFMFSCAD::open(Mode mode)
 {
     m_mode = mode;
@@ -202,6 +240,8 @@ void TFMFSCAD::FormShow()
         table.append();
         cxDateEdit1->setValue(table.fieldDateTime(m_dm1.ScadDataDataOra));
         MENote->setValue(table.fieldText(m_dm1.ScadDatanote));
+        noteShownValues();
+        resumeKeptTyping();
         cxDateEdit1->setFocus();
         return;
     }
@@ -209,10 +249,25 @@ void TFMFSCAD::FormShow()
         table.edit();
         cxDateEdit1->setValue(table.fieldDateTime(m_dm1.ScadDataDataOra));
         MENote->setValue(table.fieldText(m_dm1.ScadDatanote));
+        noteShownValues();
+        resumeKeptTyping();
         cxDateEdit1->setFocus();
     } catch (const Error &) {
         m_services.boxes->showMessage(m_services.title, QStringLiteral("Riga non disponibile !"));
     }
+}
+
+void TFMFSCAD::resumeKeptTyping()
+{
+    if (!m_resume)
+        return;
+    // The kept values stand in the editors as typing: "Conferma" posts them, "Esci" drops them.
+    if (!m_resume->dataOra.isNull())
+        cxDateEdit1->setValue(m_resume->dataOra);
+    EDITOggetto->setValue(m_resume->oggetto);
+    EDITOggetto->setModified(true);
+    MENote->setValue(m_resume->note);
+    m_resume.reset();
 }
 
 void TFMFSCAD::Button1Click()
@@ -236,6 +291,7 @@ void TFMFSCAD::Button1Click()
     if (m_mode == Inserimento) {
         table.append();
         table.setFieldDateTime(m_dm1.ScadDataDataOra, m_services.clock->now());
+        noteShownValues();
         cxDateEdit1->setFocus();
     } else {
         accept();

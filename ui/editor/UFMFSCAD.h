@@ -4,6 +4,7 @@
 // directly on the memo table.
 
 #include "platform/memdata/Table.h"
+#include "store/MemoDraft.h"
 #include "store/Services.h"
 
 #include <QDialog>
@@ -40,6 +41,11 @@ public:
     void ApriInserimento();
     void ApriModifica();
     Mode mode() const { return m_mode; }
+    // While the dialog is open: what was typed and not confirmed, none when nothing was.
+    std::optional<MemoDraft> unconfirmedTyping() const;
+    // Opens the dialog on typing kept from an earlier run: on the memo it modified when that
+    // memo is still there, otherwise as a new memo.
+    void ApriBozza(const MemoDraft &draft);
 
     // How the dialog is shown modally; tests put a scripted run in place of the event loop.
     void setModalRunner(std::function<int(QDialog &)> runner) { m_runner = std::move(runner); }
@@ -70,6 +76,8 @@ private:
     void open(Mode mode);
     void centreOnScreen();
     void showRecordSubject();
+    void noteShownValues();
+    void resumeKeptTyping();
     // The subject edit is bound to the record: it shows each record the table starts.
     void stateChanged(memdata::TableState state) override;
 
@@ -77,6 +85,12 @@ private:
     Services m_services;
     Mode m_mode = Inserimento;
     std::function<int(QDialog &)> m_runner;
+    // The editors' values as last put up, to tell typing from what the dialog showed.
+    WallDateTime m_shownDate;
+    QByteArray m_shownSubject;
+    QByteArray m_shownNote;
+    // Put into the editors at the next showing.
+    std::optional<MemoDraft> m_resume;
 };
 
 } // namespace pensilio

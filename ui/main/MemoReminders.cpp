@@ -2,8 +2,8 @@
 #include "ui/main/MemoReminders.h"
 
 #include "platform/core/Cp1252.h"
-#include "platform/grid/view/BandedGridView.h"
 #include "platform/grid/model/GridViewModel.h"
+#include "platform/grid/view/BandedGridView.h"
 #include "platform/notifications/DesktopNotifier.h"
 #include "platform/notifications/TrayNotifier.h"
 #include "store/UDM1.h"
@@ -37,8 +37,9 @@ std::unique_ptr<reminders::Notifier> trayNotifier()
 std::unique_ptr<reminders::Notifier> desktopNotifier(reminders::Notifier *fallback)
 {
     // The icon by the name the installed program gives it; the desktop entry by its file name.
+    // Opening the session bus waits for it: a bus that hangs must not hang the window.
     return std::make_unique<notifications::DesktopNotifier>(
-        QDBusConnection::sessionBus(),
+        [] { return QDBusConnection::sessionBus(); },
         notifications::AppIdentity{programName(), QStringLiteral("pensilio"),
                                    QStringLiteral("org.pensilio.Memo")},
         fallback);

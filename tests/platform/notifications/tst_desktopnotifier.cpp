@@ -7,8 +7,12 @@
 #include "platform/notifications/DesktopNotifier.h"
 
 #include <QDBusConnection>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace pensilio;
 using notifications::AppIdentity;
@@ -35,6 +39,7 @@ private Q_SLOTS:
     void noBusGoesToTheFallback();
     void noBusAndNoFallbackDropsTheMessage();
     void busWithoutTheServiceGoesToTheFallback();
+    void busThatNeverAnswersLeavesTheCallerFree();
 };
 
 void tst_DesktopNotifier::noBusGoesToTheFallback()
@@ -91,6 +96,36 @@ void tst_DesktopNotifier::busWithoutTheServiceGoesToTheFallback()
                                         QStringLiteral("DUE|corpo <b>|Apri"),
                                         QStringLiteral("TRE|corpo <b>|Apri")}));
     QDBusConnection::disconnectFromBus(QStringLiteral("bare"));
+}
+
+// Opening the session bus used to happen on the caller's thread, the GUI's: a bus that accepts
+// the connection and never answers froze the window for the bus library's whole time-out.
+void tst_DesktopNotifier::busThatNeverAnswersLeavesTheCallerFree()
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("bus"));
+    // Connections wait in its queue, never accepted, never answered.
+    auto silent = std::make_unique<QLocalServer>();
+    QVERIFY(silent->listen(socket));
+    const QString address = QStringLiteral("unix:path=") + socket;
+    RecordingNotifier fallback;
+    {
+        DesktopNotifier notifier(
+            [address] { return QDBusConnection::connectToBus(address, QStringLiteral("silent")); },
+            kIdentity, &fallback);
+        notifier.show(message("UNO"), {});
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(10);
+        // Well within the bus library's time-out, the caller's events go on.
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, 3000);
+        // Nothing went to a tray, which would ask the same bus and wait.
+        QVERIFY(fallback.log.isEmpty());
+    }
+    // The waiting connection fails as the queue goes, and the opening thread with it.
+    silent.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("silent"));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopNotifier)
