@@ -25,36 +25,6 @@ function(pensilio_target_settings target)
     endif()
 endfunction()
 
-# Precompiled headers: most of a compile is Qt's headers, parsed again for every file. One header
-# set is compiled once for the libraries (Qt Core only, which every library links)
-# and one for the tests (with Qt Widgets and Qt Test, which every test links), and each target
-# reuses its set. Every target of a set has the same flags and definitions, as reuse requires.
-option(PENSILIO_PCH "Compile Qt's headers once per build" ON)
-
-function(pensilio_pch_set name)
-    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
-    file(WRITE ${CMAKE_BINARY_DIR}/${name}.cpp "// The target that compiles the shared headers.\n")
-    add_library(${name} STATIC ${CMAKE_BINARY_DIR}/${name}.cpp)
-    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    pensilio_target_settings(${name})
-    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
-endfunction()
-
-function(pensilio_use_pch target set)
-    if(PENSILIO_PCH)
-        target_precompile_headers(${target} REUSE_FROM ${set})
-    endif()
-endfunction()
-
-if(PENSILIO_PCH)
-    set(PENSILIO_PCH_CORE_HEADERS
-        <algorithm> <functional> <memory> <optional> <vector>
-        <QByteArray> <QDateTime> <QFile> <QHash> <QList> <QObject> <QString> <QStringList>
-        <QVariant>)
-    pensilio_pch_set(pensilio_pch_libraries HEADERS ${PENSILIO_PCH_CORE_HEADERS} LIBS Qt6::Core)
-    target_include_directories(pensilio_pch_libraries PUBLIC ${PROJECT_SOURCE_DIR})
-endif()
-
 # pensilio_library(<name> SOURCES ... LIBS ...): one static library for one folder of the tree.
 function(pensilio_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -62,7 +32,6 @@ function(pensilio_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     pensilio_target_settings(${name})
-    pensilio_use_pch(${name} pensilio_pch_libraries)
 endfunction()
 
 # pensilio_test(<name> SOURCES ... LIBS ...): one Qt Test executable registered with CTest.
@@ -70,25 +39,11 @@ endfunction()
 function(pensilio_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    # Every test links Qt Widgets, so that all of them compile with the same definitions and
-    # share one set of precompiled headers.
-    target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         PENSILIO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
     pensilio_target_settings(${name})
-    if(PENSILIO_PCH)
-        if(NOT TARGET pensilio_pch_tests)
-            pensilio_pch_set(pensilio_pch_tests
-                HEADERS ${PENSILIO_PCH_CORE_HEADERS} <QtTest/QtTest> <QWidget> <QSignalSpy>
-                LIBS Qt6::Test Qt6::Widgets)
-            target_include_directories(pensilio_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}
-                ${PROJECT_SOURCE_DIR}/tests)
-            target_compile_definitions(pensilio_pch_tests PRIVATE
-                PENSILIO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-        endif()
-        pensilio_use_pch(${name} pensilio_pch_tests)
-    endif()
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
