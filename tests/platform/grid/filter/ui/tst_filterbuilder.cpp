@@ -13,6 +13,7 @@
 #include "platform/grid/filter/ui/FilterPanel.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -249,16 +250,15 @@ private Q_SLOTS:
             // The line under the rows adds a condition to the root.
             QTest::mouseClick(qobject_cast<QPushButton *>(tree(d)->itemWidget(itemAt(d, 1), 0)),
                               Qt::LeftButton);
-            rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral("ALFA"));
-            Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral("ALFA"));
+            QTest::keyClicks(rowWidget<QLineEdit>(d, 1, "value"), QStringLiteral("ALFA"));
             menuAction(rowButton(d, 0), QStringLiteral("Add &Group"))->trigger();
             auto *group = rowWidget<QComboBox>(d, 2, "groupOperator");
             group->setCurrentIndex(group->findText(QStringLiteral("OR")));
             auto *op = rowWidget<QComboBox>(d, 3, "operator");
             op->setCurrentIndex(op->findText(QStringLiteral("like")));
-            Q_EMIT rowWidget<QLineEdit>(d, 3, "value")->textEdited(QStringLiteral("%TA"));
+            QTest::keyClicks(rowWidget<QLineEdit>(d, 3, "value"), QStringLiteral("%TA"));
             menuAction(rowButton(d, 3), QStringLiteral("Add &Condition"))->trigger();
-            Q_EMIT rowWidget<QLineEdit>(d, 4, "value")->textEdited(QStringLiteral("ALFA"));
+            QTest::keyClicks(rowWidget<QLineEdit>(d, 4, "value"), QStringLiteral("ALFA"));
             // The root changes to OR, and the first condition goes again.
             auto *root = rowWidget<QComboBox>(d, 0, "groupOperator");
             root->setCurrentIndex(root->findText(QStringLiteral("OR")));
@@ -273,6 +273,25 @@ private Q_SLOTS:
         QCOMPARE(f.filter->history().entries().size(), size_t(1));
     }
 
+    // A value set through the accessibility interface (screen readers, voice control) builds
+    // the filter as a typed one does.
+    void valueSetThroughAccessibilityCountsAsTyped()
+    {
+        Fixture f;
+        f.act = [](FilterBuilderDialog &d) {
+            QTest::mouseClick(qobject_cast<QPushButton *>(tree(d)->itemWidget(itemAt(d, 1), 0)),
+                              Qt::LeftButton);
+            QAccessibleInterface *value =
+                QAccessible::queryAccessibleInterface(rowWidget<QLineEdit>(d, 1, "value"));
+            QVERIFY(value && value->editableTextInterface());
+            value->editableTextInterface()->insertText(0, QStringLiteral("BETA"));
+            QTest::mouseClick(child<QPushButton>(&d, "apply"), Qt::LeftButton);
+        };
+        f.ui->openFilterBuilder();
+        QCOMPARE(f.filter->description(), QStringLiteral("Oggetto equals 'BETA'"));
+        QCOMPARE(f.rows(), QStringLiteral("BETA"));
+    }
+
     void cancelKeepsWhatWasAppliedOnly()
     {
         Fixture f;
@@ -282,7 +301,7 @@ private Q_SLOTS:
             op->setCurrentIndex(op->findText(QStringLiteral("does not equal")));
             QTest::mouseClick(child<QPushButton>(&d, "apply"), Qt::LeftButton);
             QVERIFY(d.isVisible());
-            Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral("GAMMA"));
+            QTest::keyClicks(rowWidget<QLineEdit>(d, 1, "value"), QStringLiteral("GAMMA"));
             QTest::mouseClick(child<QPushButton>(&d, "cancel"), Qt::LeftButton);
         };
         f.ui->openFilterBuilder();
@@ -311,7 +330,7 @@ private Q_SLOTS:
         Fixture f;
         f.filter->apply(c(FilterOperator::Equal, {"BETA"}));
         f.act = [](FilterBuilderDialog &d) {
-            Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral(u"\u4E2D"));
+            rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral(u"\u4E2D")); // pasted
             QTest::mouseClick(child<QPushButton>(&d, "ok"), Qt::LeftButton);
             QVERIFY(d.isVisible());
         };
