@@ -75,6 +75,7 @@ enum class Op
     Report,
     Html,
     Restart,
+    Kill,
     Count
 };
 
@@ -109,6 +110,8 @@ const char *opName(Op op)
         return "html";
     case Op::Restart:
         return "restart";
+    case Op::Kill:
+        return "kill";
     case Op::Count:
         break;
     }
@@ -136,7 +139,7 @@ std::vector<Step> stepsFor(quint32 seed, int count)
         {Op::Cancella, 6},       {Op::MoveFocus, 14},  {Op::Sort, 6},
         {Op::Group, 5},          {Op::ExpandCollapse, 8}, {Op::FilterDropDown, 6},
         {Op::FilterCustom, 3},   {Op::ClearFilter, 4}, {Op::Report, 3},
-        {Op::Html, 3},           {Op::Restart, 1}};
+        {Op::Html, 3},           {Op::Restart, 1},     {Op::Kill, 1}};
     int total = 0;
     for (const auto &w : weights)
         total += w.second;
@@ -318,6 +321,8 @@ private:
             return html();
         case Op::Restart:
             return restart();
+        case Op::Kill:
+            return kill();
         case Op::Count:
             break;
         }
@@ -698,6 +703,17 @@ private:
         start();
         if (!m_boxes.log.isEmpty())
             return QStringLiteral("the restart said: ") + m_boxes.log.join(QLatin1Char('|'));
+        return {};
+    }
+
+    // The program killed between two gestures: its end never comes, so the data file is not
+    // written and only the journal holds this run's changes; the next start recovers them. (The
+    // process-level kill, mid-write, is the program test's.)
+    QString kill()
+    {
+        table().close();
+        m_program.reset();
+        start();
         return {};
     }
 
