@@ -621,12 +621,17 @@ private:
         if (table().recordCount() == 0)
             return {};
         QStringList expected;
-        for (int p = 0; p < table().recordCount(); ++p)
+        QList<QByteArray> notes;
+        for (int p = 0; p < table().recordCount(); ++p) {
             expected << QString::fromLatin1(
                 table().displayText(table().rowAt(p), dm().ScadDataDataOra));
+            notes << noteOf(table().rowAt(p));
+        }
         QStringList printed;
         QString error;
         const bool actMeanwhile = s.a % 2 == 0;
+        const bool deleteMeanwhile = s.c % 3 == 0;
+        qsizetype deletedAt = -1;
         auto *poll = new QTimer(&m_program->FFMAIN);
         poll->setInterval(0);
         QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
@@ -645,6 +650,20 @@ private:
                 const Step other{s.b % 2 ? Op::Sort : Op::Group, s.c, s.b, 0};
                 error = apply(other);
             }
+            if (deleteMeanwhile && preview->isRunning() && error.isEmpty()) {
+                // "Cancella" on the memo in sight while the run goes on.
+                const QByteArray target = actedOn(error);
+                if (!target.isEmpty() && error.isEmpty()) {
+                    m_boxes.answers.push_back(true);
+                    m_boxes.onAsk = [&] { error = inSight(target); };
+                    QTest::mouseClick(m_program->FFMAIN.BBCancella, Qt::LeftButton);
+                    m_boxes.onAsk = nullptr;
+                    if (m_boxes.log.size() != 1)
+                        error = QStringLiteral("Cancella during the run did not ask");
+                    m_memos.erase(target);
+                    deletedAt = notes.indexOf(target);
+                }
+            }
             if (!preview->isRunning())
                 finish();
             else
@@ -655,7 +674,12 @@ private:
         m_program->FFMAIN.StampaTOTALE1->trigger();
         if (!error.isEmpty())
             return error;
-        if (printed != expected)
+        // A memo deleted while the run went on is printed if the run had reached it, and passed
+        // over otherwise.
+        QStringList passedOver = expected;
+        if (deletedAt >= 0)
+            passedOver.removeAt(deletedAt);
+        if (printed != expected && printed != passedOver)
             return QStringLiteral("the report printed %1 memos [%2], the table holds %3 [%4]")
                 .arg(printed.size())
                 .arg(printed.join(QLatin1Char(',')))
