@@ -36,8 +36,8 @@ QString QtPreviewDialogs::openFileName(QWidget *parent, const QString &caption,
 
 bool QtPreviewDialogs::printSetup(QWidget *parent, QPrinter &printer, int pageCount)
 {
-    printer.setFromTo(printer.fromPage() > 0 ? printer.fromPage() : 1,
-                      printer.toPage() > 0 ? printer.toPage() : qMax(1, pageCount));
+    if (printer.fromPage() <= 0)
+        printer.setFromTo(1, qMax(1, pageCount));
     // Printing into a file stays possible without a printer, so the dialog follows the warning.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         QMessageBox::warning(parent, QStringLiteral("Printer setup"),

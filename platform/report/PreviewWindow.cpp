@@ -140,7 +140,9 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
             Qt::QueuedConnection);
     });
     connect(&m_store, &PageStore::reset, this, [this] {
-        setWindowTitle(m_store.title());
+        // The caption is the report's: a run names it, a loaded file's stored title does not.
+        if (m_state == State::Running && !m_store.title().isEmpty())
+            setWindowTitle(m_store.title());
         showPage(m_store.pageCount() > 0 ? 1 : 0);
         m_view->setZoom(m_view->zoom());
     });
@@ -185,7 +187,9 @@ void PreviewWindow::setPrinting(bool printing)
 void PreviewWindow::setProgress(int percent)
 {
     if (percent <= 0 || percent >= 100) {
-        m_progress->clear();
+        // Through setText, which tells a screen reader the panel is empty; clear() keeps that
+        // to itself and the reader goes on reading the last percentage.
+        m_progress->setText(QString());
         m_shownPercent = percent <= 0 ? 0 : 100;
         return;
     }

@@ -35,6 +35,13 @@ ReportTemplate ReportPreview::orientedReport() const
 
 void ReportPreview::exec()
 {
+    // Copies, printer and orientation are the report's from one preview to the next, but a page
+    // range belongs to the pages it was chosen from: every preview starts with all its pages,
+    // or a later print would silently print a few pages of a longer report.
+    if (m_services.printer) {
+        m_services.printer->setPrintRange(QPrinter::AllPages);
+        m_services.printer->setFromTo(0, 0);
+    }
     m_window = std::make_unique<PreviewWindow>(m_store, m_services.boxes, m_services.dialogs,
                                                m_services.boxTitle);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -94,7 +101,18 @@ void ReportPreview::printSetup()
     if (!m_window || m_window->state() != PreviewWindow::State::Complete || m_printing ||
         !m_services.printer)
         return;
-    if (!m_services.dialogs->printSetup(m_window.get(), *m_services.printer, m_store.pageCount()))
+    // The dialog opens on the whole report, or on the range chosen for these pages, kept
+    // within them.
+    QPrinter &printer = *m_services.printer;
+    const int pages = qMax(1, m_store.pageCount());
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        const int from = qBound(1, printer.fromPage(), pages);
+        printer.setFromTo(from, qBound(from, printer.toPage(), pages));
+    } else {
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(1, pages);
+    }
+    if (!m_services.dialogs->printSetup(m_window.get(), printer, m_store.pageCount()))
         return;
     // A new orientation is the report's from then on: its pages are laid out again on the turned
     // paper, so that the preview still shows what prints.

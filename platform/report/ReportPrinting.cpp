@@ -9,27 +9,10 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include <limits>
 
 namespace pensilio::report {
 
 namespace {
-
-struct PageRange
-{
-    int from = 1;
-    int to = std::numeric_limits<int>::max();
-};
-
-PageRange rangeOf(const QPrinter &printer)
-{
-    PageRange range;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        range.from = printer.fromPage();
-        range.to = qMax(printer.fromPage(), printer.toPage());
-    }
-    return range;
-}
 
 bool begin(QPainter &painter, QPrinter &printer)
 {
@@ -79,6 +62,33 @@ bool isUsablePrinter(const QPrinter &printer)
     return printer.isValid() && !printer.printerName().isEmpty();
 }
 
+SheetOrder sheetOrderOf(const QPrinter &printer, int pageCount)
+{
+    SheetOrder order;
+    order.last = pageCount;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        order.first = printer.fromPage();
+        order.last = qMin(pageCount, qMax(printer.fromPage(), printer.toPage()));
+    }
+    order.copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    order.collated = printer.collateCopies();
+    // The print system leaves the page order to the program: "Reverse" prints the last first.
+    order.reversed = printer.pageOrder() == QPrinter::LastPageFirst;
+    return order;
+}
+
+qint64 SheetOrder::sheets() const
+{
+    return first > last ? 0 : qint64(last - first + 1) * copies;
+}
+
+int SheetOrder::pageOf(qint64 sheet) const
+{
+    const int pages = last - first + 1;
+    const int step = static_cast<int>(collated ? sheet % pages : sheet / copies);
+    return reversed ? last - step : first + step;
+}
+
 PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress *progress,
                        const std::function<bool()> &goOn)
 {
@@ -87,17 +97,12 @@ PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress 
         result.outcome = PrintOutcome::NoPrinter;
         return result;
     }
-    const PageRange range = rangeOf(printer);
-    const int first = qMax(1, range.from);
-    const int last = qMin(store.pageCount(), range.to);
-    if (first > last) {
+    const SheetOrder order = sheetOrderOf(printer, store.pageCount());
+    if (order.sheets() == 0) {
         result.outcome = PrintOutcome::NoPages;
         return result;
     }
-    const int pages = last - first + 1;
-    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
-    const bool collated = printer.collateCopies();
-    result.pagesWanted = qint64(pages) * copies;
+    result.pagesWanted = order.sheets();
     QPainter painter;
     if (!begin(painter, printer)) {
         result.outcome = PrintOutcome::Failed;
@@ -115,7 +120,7 @@ PrintResult printPages(const PageStore &store, QPrinter &printer, PrintProgress 
         placePage(store.paperSize(), printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
     PageRenderer renderer(painter, store.styles(), dotsPerMm * placement.scale);
     for (qint64 sheet = 0; sheet < result.pagesWanted; ++sheet) {
-        const int page = first + static_cast<int>(collated ? sheet % pages : sheet / copies);
+        const int page = order.pageOf(sheet);
         if (goOn && !goOn())
             return stop(PrintOutcome::Cancelled);
         if (progress && progress->isCancelled())

@@ -45,6 +45,21 @@ PagePlacement placePage(const QSizeF &pageMm, const QSizeF &paperMm);
 // A printer that can take a job: an installed printer, or a file to print into.
 bool isUsablePrinter(const QPrinter &printer);
 
+// Which page of the report each sheet of a job carries: the printer's page range within the
+// report, in the printer's page order, with the copies the printer does not make itself,
+// collated or not.
+struct SheetOrder
+{
+    int first = 1;
+    int last = 0;
+    int copies = 1;
+    bool collated = true;
+    bool reversed = false;
+    qint64 sheets() const;
+    int pageOf(qint64 sheet) const; // from 1
+};
+SheetOrder sheetOrderOf(const QPrinter &printer, int pageCount);
+
 // Copies the printer does not make itself (a file has no copies) are printed here, collated
 // unless the printer is set otherwise. 'goOn' runs before each page: it lets pending events
 // through and answers false when the job is to be abandoned (the window that owns the pages has

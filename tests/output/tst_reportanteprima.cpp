@@ -8,6 +8,8 @@
 #include "platform/memdata/Table.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/layout/ReportFile.h"
+#include "platform/report/layout/support_pagetext.h"
 #include "platform/report/support_previewpanels.h"
 #include "platform/report/support_recordingdialogs.h"
 #include "support_reportmemos.h"
@@ -78,6 +80,16 @@ struct Form
     }
 };
 
+// The range a print dialog would open on: "all pages 1-5", "pages 2-3".
+QString rangeOf(const QPrinter &printer)
+{
+    return QStringLiteral("%1%2-%3")
+        .arg(printer.printRange() == QPrinter::AllPages ? QStringLiteral("all pages ")
+                                                         : QStringLiteral("pages "))
+        .arg(printer.fromPage())
+        .arg(printer.toPage());
+}
+
 int pdfPages(const QString &fileName)
 {
     QFile file(fileName);
@@ -103,6 +115,8 @@ private Q_SLOTS:
     void pagesTakenFromUnderThePrintAreNeverRead();
     void aJobThatCannotBeginSaysSo();
     void printSetupKeepsThePageRange();
+    void pageRangeOfOnePreviewPrintedPartOfTheNext();
+    void loadedFilesTitleReplacedTheCaption();
     void turnedPaperPrintedPortraitPagesShrunk();
     void cancelAbandonsThePrintJob();
     void loadedReportPrintsItsStoredPages();
@@ -307,8 +321,71 @@ void tst_ReportAnteprima::printSetupKeepsThePageRange()
     });
     QCOMPARE(f.dialogs.log.first(), QStringLiteral("setup[pages 3]"));
     QCOMPARE(pdfPages(pdf), 2);
-    // Kept for the next preview of the report too.
-    QCOMPARE(f.form.printer().fromPage(), 2);
+    // Kept for that preview: its dialog opens on the range chosen.
+    QString shownAgain;
+    f.dialogs.setup = [&](QPrinter &printer) { shownAgain = rangeOf(printer); };
+    f.preview([&](ReportPreview &preview) {
+        QPrinter &printer = f.form.printer();
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 9); // past the pages this run made
+        previewAction(preview.window(), QStringLiteral("Printer setup"))->trigger();
+    });
+    QCOMPARE(shownAgain, QStringLiteral("pages 2-3"));
+}
+
+// A page range chosen in one preview stayed, hidden behind the dialog's folded options, for
+// every later preview: a later "OK" or "Print" printed 2 of the next report's pages. Each
+// preview now starts with all its pages, and its dialog opens on 1 to the page count.
+void tst_ReportAnteprima::pageRangeOfOnePreviewPrintedPartOfTheNext()
+{
+    QTemporaryDir dir;
+    Form f;
+    f.memos.addMany(60); // 3 pages
+    const QString pdf = f.printInto(dir.filePath(QStringLiteral("next.pdf")));
+    f.dialogs.setup = [&](QPrinter &printer) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setCopyCount(2);
+    };
+    f.preview([&](ReportPreview &preview) {
+        previewAction(preview.window(), QStringLiteral("Printer setup"))->trigger();
+    });
+    f.memos.addMany(60); // 5 pages
+    QString shown;
+    f.dialogs.setup = [&](QPrinter &printer) { shown = rangeOf(printer); };
+    f.preview([&](ReportPreview &preview) {
+        previewAction(preview.window(), QStringLiteral("Printer setup"))->trigger();
+        previewAction(preview.window(), QStringLiteral("Print"))->trigger();
+    });
+    QCOMPARE(shown, QStringLiteral("all pages 1-5"));
+    // The copies stay the report's; the file makes them, so 2 x 5 sheets.
+    QCOMPARE(f.form.printer().copyCount(), 2);
+    QCOMPARE(pdfPages(pdf), 10);
+}
+
+// Loading a report file put the file's stored title in the caption "STAMPA MEMO".
+void tst_ReportAnteprima::loadedFilesTitleReplacedTheCaption()
+{
+    QTemporaryDir dir;
+    PageStore other;
+    testing::fillOnePerPage(other, 2, QSizeF(210, 297));
+    other.setTitle(QStringLiteral("ALTRO RAPPORTO"));
+    const QString saved = dir.filePath(QStringLiteral("altro.QRP"));
+    reportfile::save(saved, other);
+
+    Form f;
+    f.memos.addMany(3);
+    f.dialogs.fileName = saved;
+    QString caption, progress, pages;
+    f.preview([&](ReportPreview &preview) {
+        previewAction(preview.window(), QStringLiteral("Load Report"))->trigger();
+        caption = preview.window()->windowTitle();
+        progress = progressText(preview.window());
+        pages = pageText(preview.window());
+    });
+    QCOMPARE(pages, QStringLiteral("Page 1 of 2"));
+    QCOMPARE(caption, QStringLiteral("STAMPA MEMO"));
+    QCOMPARE(progress, QString());
 }
 
 // Landscape chosen in printer setup applied only from the next preview: the open preview kept its

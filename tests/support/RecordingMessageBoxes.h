@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace pensilio::testing {
 
@@ -19,6 +20,8 @@ public:
     }
     bool askYesNo(const QString &caption, const QString &text) override
     {
+        if (onAsk)
+            onAsk();
         const bool answer = answers.empty() ? false : answers.front();
         if (!answers.empty())
             answers.pop_front();
@@ -33,6 +36,8 @@ public:
 
     QStringList log;
     std::deque<bool> answers;
+    // Runs when a question is asked, before it is answered: what the user sees at that moment.
+    std::function<void()> onAsk;
 };
 
 } // namespace pensilio::testing

@@ -296,19 +296,31 @@ void TFFMAIN::FormShow()
     BBInserisci->setFocus();
 }
 
-bool TFFMAIN::hasVisibleMemo() const
+bool TFFMAIN::showCurrentMemo()
 {
-    // The memo the commands act on is the table's current record, which the focused row shows:
-    // the memo's own row, or the row of the collapsed group it lies in. With nothing focused
-    // (a filter hides every memo) the user cannot see what would change, so nothing is done.
+    // The memo the commands act on is the table's current record. A collapsed group's row stands
+    // for all its memos, and which of them is current was decided by whatever happened before:
+    // the group is opened and that memo focused first, so the question or the dialog that
+    // follows is about a memo the user sees. With nothing focused (a filter hides every memo)
+    // nothing is done.
     const memdata::Table &table = m_dm1.ScadData;
-    const grid::GridViewModel *view = cxGrid1DBTableView1;
+    grid::GridViewModel *view = cxGrid1DBTableView1;
     const int focus = view->focusedRow();
-    if (table.recordCount() == 0 || table.currentRow() == memdata::kNoRow || focus < 0)
+    const memdata::RowId memo = table.currentRow();
+    if (table.recordCount() == 0 || memo == memdata::kNoRow || focus < 0)
         return false;
-    const grid::GridRow row = view->rowAt(focus);
-    return row.kind == grid::RowKind::Group ||
-           (row.kind == grid::RowKind::Data && row.row == table.currentRow());
+    if (view->rowAt(focus).kind == grid::RowKind::Group) {
+        view->expandGroup(focus);
+        const int shown = view->indexOfRow(memo);
+        if (shown < 0)
+            return false;
+        view->setFocusedRow(shown);
+    }
+    const int now = view->focusedRow();
+    if (now < 0 || table.currentRow() != memo)
+        return false;
+    const grid::GridRow row = view->rowAt(now);
+    return row.kind == grid::RowKind::Data && row.row == memo;
 }
 
 void TFFMAIN::BBInserisciClick()
@@ -321,7 +333,7 @@ void TFFMAIN::BBInserisciClick()
 
 void TFFMAIN::BBModificaClick()
 {
-    if (!hasVisibleMemo())
+    if (!showCurrentMemo())
         return;
     memdata::Table &table = m_dm1.ScadData;
     const std::optional<memdata::Bookmark> mark = table.bookmark();
@@ -331,7 +343,7 @@ void TFFMAIN::BBModificaClick()
 
 void TFFMAIN::BBCancellaClick()
 {
-    if (!hasVisibleMemo())
+    if (!showCurrentMemo())
         return;
     // Through the grid, so that the focus goes to the row that takes the memo's place on
     // screen, not to the table's next memo wherever the grid shows it.
@@ -357,9 +369,8 @@ void TFFMAIN::StampaTOTALE1Click()
 
 void TFFMAIN::StampaHTMLselezione1Click()
 {
+    // The list opens no preview: it is written whatever preview is open.
     if (m_dm1.ScadData.recordCount() == 0)
-        return;
-    if (m_raisePreview && m_raisePreview())
         return;
     if (m_printHtml)
         m_printHtml();

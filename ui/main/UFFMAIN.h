@@ -44,8 +44,8 @@ public:
     // output it belongs to.
     void setPrintAll(std::function<void()> handler) { m_printAll = std::move(handler); }
     void setPrintHtml(std::function<void()> handler) { m_printHtml = std::move(handler); }
-    // Brings an open print preview to the front and answers true; the print items then do
-    // nothing else, so a print in progress is never held up by a second command.
+    // Brings an open print preview to the front and answers true; "Stampa TOTALE" then does
+    // nothing else, so a print in progress is never held up by a second run.
     void setRaisePreview(std::function<bool()> handler) { m_raisePreview = std::move(handler); }
     void setHelp(std::function<void()> handler) { m_help = std::move(handler); }
     void setInfo(std::function<void()> handler) { m_info = std::move(handler); }
@@ -98,8 +98,9 @@ private:
     void buildBanner();
     void buildCentre();
     void buildBottomBar();
-    // Nothing to modify or delete unless the grid shows the current memo.
-    bool hasVisibleMemo() const;
+    // Brings the table's current memo into sight, opening its collapsed group and focusing it;
+    // false when the grid cannot show it, and then there is nothing to modify or delete.
+    bool showCurrentMemo();
 
     TDM1 &m_dm1;
     Services m_services;

@@ -346,6 +346,7 @@ void BandedGridView::onFocusChanged(int row)
 
 void BandedGridView::announceFocusedCell()
 {
+    m_announcePending = false;
     if (!hasFocus() || !QAccessible::isActive())
         return;
     // Tell the reader which cell, header or button has the focus now, so that it reads it.
@@ -411,7 +412,19 @@ void BandedGridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
-    announceFocusedCell();
+    // The focus comes back before what sent it away has done its work: a drop-down closes
+    // before its choice filters the rows, a dialog before its OK does. The reader is told once
+    // that work is done, of the cell that holds the focus then, not of a memo about to go.
+    if (m_announcePending)
+        return;
+    m_announcePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_announcePending)
+                announceFocusedCell();
+        },
+        Qt::QueuedConnection);
 }
 
 void BandedGridView::focusOutEvent(QFocusEvent *event)

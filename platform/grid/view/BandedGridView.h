@@ -140,6 +140,8 @@ private:
     GridPainter m_painter;
     int m_focusedColumn = -1;
     int m_headerFocus = -1;
+    // The focus came back and the reader is still to be told where it lands.
+    bool m_announcePending = false;
     Press m_press = Press::None;
     int m_pressItem = -1;
     QPoint m_pressPos;

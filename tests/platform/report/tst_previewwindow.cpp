@@ -77,6 +77,7 @@ private Q_SLOTS:
     void accessibleActionsDoWhatAClickDoes();
     void hintsLeaveThePagePanelInPlace();
     void progressWindowHoldsItsCaptionWhole();
+    void progressPanelEmptyAfterARunAndAfterALoad();
 };
 
 void tst_PreviewWindow::toolBarInItsOrderWithItsHints()
@@ -344,6 +345,37 @@ void tst_PreviewWindow::progressWindowHoldsItsCaptionWhole()
     QVERIFY2(dialog.width() >= title.horizontalAdvance(dialog.windowTitle()) + 100,
              qPrintable(QString::number(dialog.width())));
     QCOMPARE(dialog.text(), QStringLiteral("0%  Completed"));
+}
+
+// The progress panel is emptied at 100: after a run and after a load, whatever it showed last;
+// its text is what a reader reads, so that is empty too.
+void tst_PreviewWindow::progressPanelEmptyAfterARunAndAfterALoad()
+{
+    QTemporaryDir dir;
+    Fixture saved(2);
+    saved.window.setState(PreviewWindow::State::Complete);
+    saved.dialogs.fileName = dir.filePath(QStringLiteral("memo.QRP"));
+    previewAction(&saved.window, QStringLiteral("Save Report"))->trigger();
+
+    Fixture f;
+    const auto readerHears = [&] {
+        QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(
+            f.window.findChild<QLabel *>(QStringLiteral("Progress")));
+        return panel ? panel->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    f.window.setProgress(95);
+    QCOMPARE(readerHears(), QStringLiteral("95%"));
+    f.window.setState(PreviewWindow::State::Complete);
+    QCOMPARE(progressText(&f.window), QString());
+    QCOMPARE(readerHears(), QString());
+
+    f.window.setProgress(0);
+    f.window.setProgress(50);
+    f.dialogs.fileName = saved.dialogs.fileName;
+    previewAction(&f.window, QStringLiteral("Load Report"))->trigger();
+    QCOMPARE(f.window.state(), PreviewWindow::State::Loaded);
+    QCOMPARE(progressText(&f.window), QString());
+    QCOMPARE(readerHears(), QString());
 }
 
 QTEST_MAIN(tst_PreviewWindow)

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void placementKeepsEveryPageWhole();
     void jobIntoAFile_data();
     void jobIntoAFile();
+    void reverseOfferedYetPagesPrintedFirstToLast_data();
+    void reverseOfferedYetPagesPrintedFirstToLast();
 };
 
 void tst_ReportPrinting::placementKeepsEveryPageWhole_data()
@@ -140,6 +142,57 @@ void tst_ReportPrinting::jobIntoAFile()
             qAbs(pdf.mediaPoints.height() - mediaPoints.height()) < 1,
         qPrintable(
             QStringLiteral("%1x%2").arg(pdf.mediaPoints.width()).arg(pdf.mediaPoints.height())));
+}
+
+void tst_ReportPrinting::reverseOfferedYetPagesPrintedFirstToLast_data()
+{
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<int>("from"); // 0: every page
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("sheets");
+    // A file makes no copies of its own, so the job makes them: the order is the job's.
+    QTest::newRow("pages 1-3") << false << 1 << true << 1 << 3 << "1,2,3";
+    // Regression: "Reverse" in the print dialog printed 1, 2, 3.
+    QTest::newRow("pages 1-3 reversed") << true << 1 << true << 1 << 3 << "3,2,1";
+    QTest::newRow("every page reversed") << true << 1 << true << 0 << 0 << "5,4,3,2,1";
+    QTest::newRow("range past the end, reversed") << true << 1 << true << 4 << 9 << "5,4";
+    QTest::newRow("two collated copies reversed") << true << 2 << true << 2 << 3 << "3,2,3,2";
+    QTest::newRow("two uncollated copies reversed") << true << 2 << false << 2 << 3 << "3,3,2,2";
+    QTest::newRow("two uncollated copies") << false << 2 << false << 2 << 3 << "2,2,3,3";
+}
+
+void tst_ReportPrinting::reverseOfferedYetPagesPrintedFirstToLast()
+{
+    QFETCH(bool, reverse);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, sheets);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("job.pdf")));
+    printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    }
+    const SheetOrder order = sheetOrderOf(printer, 5);
+    QStringList pages;
+    for (qint64 sheet = 0; sheet < order.sheets(); ++sheet)
+        pages << QString::number(order.pageOf(sheet));
+    QCOMPARE(pages.join(QLatin1Char(',')), sheets);
+    // The job prints the sheets the order names.
+    PageStore store;
+    fill(store, 5);
+    const PrintResult result = printPages(store, printer, nullptr, {});
+    QCOMPARE(result.outcome, PrintOutcome::Printed);
+    QCOMPARE(readPdf(printer.outputFileName()).pages, int(pages.size()));
 }
 
 QTEST_MAIN(tst_ReportPrinting)

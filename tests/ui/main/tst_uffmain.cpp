@@ -56,11 +56,14 @@ private Q_SLOTS:
     void deleteHitTheWrongMemoNext();
     void deleteKeyInTheGridAsksNothing();
     void printMenuOpensFromTheArrow();
+    void htmlListNotWrittenWhileAPreviewWasOpen();
     void hyperlinkOpensTheAddress();
     void groupedBySubjectEveryFooterIsEmpty();
     void mainWindowReadAsAFillerNowAFrameNamedByItsCaption();
     void filterPanelControlsComeRightAfterTheGridInTabOrder();
-    void commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo();
+    void cancellaOnACollapsedGroupDeletedAMemoOutOfSight_data();
+    void cancellaOnACollapsedGroupDeletedAMemoOutOfSight();
+    void modificaOnACollapsedGroupEditedAMemoOutOfSight();
     void accessibilityTreeShowsTheFilterPanelAndTheGrouping();
 
 private:
@@ -84,6 +87,7 @@ void tst_UFFMAIN::init()
     m_clock.set(WallDateTime::fromParts(2025, 12, 9, 19, 7, 33, 250));
     m_boxes.log.clear();
     m_boxes.answers.clear();
+    m_boxes.onAsk = nullptr;
     m_shell.calls.clear();
     Services s;
     s.clock = &m_clock;
@@ -442,13 +446,26 @@ void tst_UFFMAIN::printMenuOpensFromTheArrow()
     m_main->StampaTOTALE1->trigger();
     m_main->StampaHTMLselezione1->trigger();
     QCOMPARE(printed, 2);
-    // While a preview is open both bring it forward and start nothing else.
+    // While a preview is open the report brings it forward and starts nothing else.
     int raised = 0;
     m_main->setRaisePreview([&] { return ++raised > 0; });
     m_main->StampaTOTALE1->trigger();
-    m_main->StampaHTMLselezione1->trigger();
     QCOMPARE(printed, 2);
-    QCOMPARE(raised, 2);
+    QCOMPARE(raised, 1);
+}
+
+// The HTML list opens no preview, yet while one was open (even an idle one) "Stampa HTML
+// (selezione)" only brought it forward and wrote nothing.
+void tst_UFFMAIN::htmlListNotWrittenWhileAPreviewWasOpen()
+{
+    addMemo("A", 9);
+    int written = 0;
+    int raised = 0;
+    m_main->setPrintHtml([&] { ++written; });
+    m_main->setRaisePreview([&] { return ++raised > 0; });
+    m_main->StampaHTMLselezione1->trigger();
+    QCOMPARE(written, 1);
+    QCOMPARE(raised, 0);
 }
 
 void tst_UFFMAIN::hyperlinkOpensTheAddress()
@@ -518,7 +535,48 @@ void tst_UFFMAIN::filterPanelControlsComeRightAfterTheGridInTabOrder()
              QStringLiteral("cxGrid1,remove,active,history,customize,BBInserisci"));
 }
 
-void tst_UFFMAIN::commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo()
+// Grouped, a collapsed group focused: "Cancella" asked about, and deleted, whichever memo of the
+// group earlier moves had left current, one the user could not see. Both commands now open the
+// group and focus that memo before they ask or edit.
+void tst_UFFMAIN::cancellaOnACollapsedGroupDeletedAMemoOutOfSight_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void tst_UFFMAIN::cancellaOnACollapsedGroupDeletedAMemoOutOfSight()
+{
+    QFETCH(bool, answer);
+    addMemo("A", 9);
+    addMemo("B", 10);
+    addMemo("B", 11);
+    addMemo("B", 12);
+    grid::GridViewModel *view = m_main->cxGrid1DBTableView1;
+    QVERIFY(view->groupByColumn(view->columns().findColumn(u"Oggetto")));
+    view->expandAll();
+    view->setFocusedRow(view->indexOfRow(m_dm1->ScadData.rowAt(2))); // B at 11, the middle one
+    const memdata::RowId memo = m_dm1->ScadData.currentRow();
+    view->collapseAll();
+    QCOMPARE(view->rowAt(view->focusedRow()).kind, grid::RowKind::Group);
+    // When the box asks, the memo it will delete is the focused row, in sight.
+    QString shownWhenAsked;
+    m_boxes.onAsk = [&] {
+        const grid::GridRow row = view->rowAt(view->focusedRow());
+        shownWhenAsked = row.kind == grid::RowKind::Data && row.row == memo
+                             ? QStringLiteral("focused")
+                             : QStringLiteral("out of sight");
+    };
+    m_boxes.answers.push_back(answer);
+    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
+    QCOMPARE(shownWhenAsked, QStringLiteral("focused"));
+    QCOMPARE(m_dm1->ScadData.recordCount(), answer ? 3 : 4);
+    QCOMPARE(m_dm1->ScadData.positionOf(memo) >= 0, !answer);
+    // The group stays open on what the user was shown.
+    QCOMPARE(view->rowAt(view->focusedRow()).kind, grid::RowKind::Data);
+}
+
+void tst_UFFMAIN::modificaOnACollapsedGroupEditedAMemoOutOfSight()
 {
     addMemo("A", 9);
     addMemo("B", 10);
@@ -528,19 +586,18 @@ void tst_UFFMAIN::commandsSilentOnAFocusedCollapsedGroupNowActOnItsMemo()
     view->setFocusedRow(2); // "Oggetto : B", collapsed
     QCOMPARE(view->rowAt(view->focusedRow()).kind, grid::RowKind::Group);
     const memdata::RowId memo = m_dm1->ScadData.currentRow();
-    QCOMPARE(m_dm1->ScadData.text(memo, m_dm1->ScadDataOggetto).toByteArray(), QByteArray("B"));
-    memdata::RowId edited = memdata::kNoRow;
+    QString shownWhenOpened;
     m_dialog->setModalRunner([&](QDialog &) {
-        edited = m_dm1->ScadData.currentRow();
+        const grid::GridRow row = view->rowAt(view->focusedRow());
+        shownWhenOpened = row.kind == grid::RowKind::Data && row.row == memo &&
+                                  m_dm1->ScadData.currentRow() == memo
+                              ? QStringLiteral("focused")
+                              : QStringLiteral("out of sight");
         return int(QDialog::Rejected);
     });
     QTest::mouseClick(m_main->BBModifica, Qt::LeftButton);
-    QCOMPARE(edited, memo);
-    m_boxes.answers.push_back(true);
-    QTest::mouseClick(m_main->BBCancella, Qt::LeftButton);
-    QCOMPARE(m_boxes.log.size(), 1); // Cancella still asks first
-    QCOMPARE(m_dm1->ScadData.recordCount(), 2);
-    QCOMPARE(m_dm1->ScadData.positionOf(memo), -1);
+    QCOMPARE(shownWhenOpened, QStringLiteral("focused"));
+    QCOMPARE(view->rowAt(view->focusedRow()).row, memo);
 }
 
 namespace {

@@ -164,7 +164,9 @@ void FilterDropDown::popup(const QRect &headerRectGlobal)
     resize(size);
     move(at);
     show();
-    m_list->setFocus();
+    // As a popup's focus, so that the grid it was opened from keeps its keyboard place (the
+    // header); a plain focus change would send the grid's keyboard back to the rows.
+    m_list->setFocus(Qt::PopupFocusReason);
 }
 
 void FilterDropDown::choose(int index)

@@ -13,6 +13,7 @@
 #include "platform/grid/filter/ui/FilterDropDown.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -269,6 +270,23 @@ private Q_SLOTS:
         };
         f.ui.openCustomFilter(kSubject);
         QCOMPARE(f.filter.description(), QStringLiteral("Oggetto begins with 'ALF'"));
+    }
+
+    // A screen reader or voice control sets the value through the accessibility interface, as
+    // it does in the edit dialog: the filter takes it as if it had been typed.
+    void valueSetThroughAccessibilityCountsAsTyped()
+    {
+        Fixture f;
+        f.act = [](QDialog &dialog) {
+            CustomFilterDialog &d = custom(dialog);
+            pick(operatorBox(d, 0), QStringLiteral("equals"));
+            QAccessibleInterface *value = QAccessible::queryAccessibleInterface(valueEdit(d, 0));
+            QVERIFY(value && value->editableTextInterface());
+            value->editableTextInterface()->insertText(0, QStringLiteral("BETA"));
+            press(d, QStringLiteral("OK"));
+        };
+        f.ui.openCustomFilter(kSubject);
+        QCOMPARE(f.rows(), QStringLiteral("BETA"));
     }
 
     void missingValueStaysMissing()

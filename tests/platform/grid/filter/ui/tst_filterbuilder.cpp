@@ -13,6 +13,7 @@
 #include "platform/grid/filter/ui/FilterPanel.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -270,6 +271,25 @@ private Q_SLOTS:
         QCOMPARE(f.rows(), QStringLiteral("ALFA,BETA,DELTA"));
         QVERIFY(f.filter->criteria().isActive());
         QCOMPARE(f.filter->history().entries().size(), size_t(1));
+    }
+
+    // A value set through the accessibility interface (screen readers, voice control) builds
+    // the filter as a typed one does.
+    void valueSetThroughAccessibilityCountsAsTyped()
+    {
+        Fixture f;
+        f.act = [](FilterBuilderDialog &d) {
+            QTest::mouseClick(qobject_cast<QPushButton *>(tree(d)->itemWidget(itemAt(d, 1), 0)),
+                              Qt::LeftButton);
+            QAccessibleInterface *value =
+                QAccessible::queryAccessibleInterface(rowWidget<QLineEdit>(d, 1, "value"));
+            QVERIFY(value && value->editableTextInterface());
+            value->editableTextInterface()->insertText(0, QStringLiteral("BETA"));
+            QTest::mouseClick(child<QPushButton>(&d, "apply"), Qt::LeftButton);
+        };
+        f.ui->openFilterBuilder();
+        QCOMPARE(f.filter->description(), QStringLiteral("Oggetto equals 'BETA'"));
+        QCOMPARE(f.rows(), QStringLiteral("BETA"));
     }
 
     void cancelKeepsWhatWasAppliedOnly()

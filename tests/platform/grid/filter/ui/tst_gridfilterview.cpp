@@ -6,12 +6,18 @@
 #include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
+#include "platform/grid/filter/ui/CustomFilterDialog.h"
 #include "platform/grid/filter/ui/FilterDropDown.h"
 #include "platform/grid/filter/ui/FilterPanel.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
 #include "platform/grid/view/BandedGridView.h"
 
+#include <QAccessible>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -65,6 +71,44 @@ struct Screen
         return model.columns().findColumn(QString::fromLatin1(field));
     }
     QString rows() const { return rowList(model, memos.oggetto).remove(QLatin1Char('*')); }
+    // Opens the subject's drop-down from the header, by the keyboard (Ctrl+Up onto the header,
+    // Right to the subject, Alt+Down) or by a click on its button.
+    FilterDropDown *openDropDown(bool byKeys)
+    {
+        const int subject = column("Oggetto");
+        if (byKeys) {
+            QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+            for (int i = 0; i < 5 && grid->headerFocusColumn() != subject; ++i)
+                QTest::keyClick(grid, Qt::Key_Right);
+            if (grid->headerFocusColumn() != subject)
+                return nullptr;
+            QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+        } else {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->filterButtonRect(subject).center());
+        }
+        auto *dropDown = window.findChild<FilterDropDown *>();
+        return dropDown && dropDown->isVisible() ? dropDown : nullptr;
+    }
+    // Picks the drop-down's line that reads 'text' as the user would: Return on it or a click.
+    static void pick(FilterDropDown *dropDown, const QString &text, bool byKeys)
+    {
+        QListView *list = child<QListView>(dropDown, "list");
+        QModelIndex line;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QModelIndex i = list->model()->index(r, 0);
+            if (i.data().toString().startsWith(text))
+                line = i;
+        }
+        QVERIFY2(line.isValid(), qPrintable(text));
+        if (byKeys) {
+            list->setCurrentIndex(line);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(line).center());
+        }
+    }
 };
 } // namespace
 
@@ -104,6 +148,68 @@ private Q_SLOTS:
         QCOMPARE(s.rows(), QStringLiteral("ALFA,BETA,ALFA,GAMMA"));
         QVERIFY(!s.grid->isColumnFiltered(s.column("Oggetto")));
         QVERIFY(panel->isHidden());
+    }
+
+    // The keyboard opened the drop-down from the header and, after a choice, "Custom Filter"
+    // OK or Escape, found itself back on the rows.
+    void dropDownSentTheKeyboardBackToTheRows_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QString>("choice"); // a line of the drop-down; "" is Escape
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("keys, a value") << true << "BETA"
+                                       << "BETA";
+        QTest::newRow("keys, custom") << true << "(Custom"
+                                      << "ALFA,ALFA";
+        QTest::newRow("keys, escape") << true << ""
+                                      << "ALFA,BETA,ALFA,GAMMA";
+        QTest::newRow("mouse, a value") << false << "BETA"
+                                        << "BETA";
+        QTest::newRow("mouse, custom") << false << "(Custom"
+                                       << "ALFA,ALFA";
+    }
+    void dropDownSentTheKeyboardBackToTheRows()
+    {
+        QFETCH(bool, byKeys);
+        QFETCH(QString, choice);
+        QFETCH(QString, rows);
+        Screen s;
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        s.grid->setFocus();
+        QTRY_VERIFY(s.grid->hasFocus());
+        s.model.setFocusedRow(3); // GAMMA, which every choice here hides
+        s.ui->setModalRunner([&](QDialog &dialog) {
+            auto *custom = qobject_cast<CustomFilterDialog *>(&dialog);
+            if (!custom)
+                return int(QDialog::Rejected);
+            child<QLineEdit>(custom, "value1")->setText(QStringLiteral("ALFA"));
+            auto *op = child<QComboBox>(custom, "operator1");
+            op->setCurrentIndex(op->findData(int(FilterOperator::Equal)));
+            for (QPushButton *button : custom->findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("OK"))
+                    button->click();
+            return dialog.result();
+        });
+        FilterDropDown *dropDown = s.openDropDown(byKeys);
+        QVERIFY(dropDown);
+        if (choice.isEmpty())
+            QTest::keyClick(child<QListView>(dropDown, "list"), Qt::Key_Escape);
+        else
+            Screen::pick(dropDown, choice, byKeys);
+        QTRY_VERIFY(s.grid->hasFocus());
+        QCOMPARE(s.rows(), rows);
+        const int subject = s.column("Oggetto");
+        QCOMPARE(s.grid->headerFocusColumn(), byKeys ? subject : -1);
+        // With the keyboard on the rows, the focus is on the row that took the hidden memo's
+        // place, and that is the cell a reader is given.
+        if (!byKeys && rows != QLatin1String("ALFA,BETA,ALFA,GAMMA")) {
+            QAccessibleInterface *table = QAccessible::queryAccessibleInterface(s.grid);
+            QAccessibleInterface *focused = table ? table->focusChild() : nullptr;
+            QVERIFY(focused && focused->tableCellInterface());
+            QCOMPARE(focused->tableCellInterface()->rowIndex(), s.model.focusedRow());
+            QVERIFY(s.model.focusedRow() >= 0);
+        }
     }
 
     void switchedOffFilterLeavesTheHeaderPlain()

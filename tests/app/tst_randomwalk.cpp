@@ -1,0 +1,958 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A random walk over the whole program: the real TProgram, offscreen, driven from a seed through
+// the gestures a user makes (keys, clicks, dialog buttons), with a plain model of the memos kept
+// beside it. After every step the table must equal the model, the focused row must be the
+// table's current memo and a shown row, a report must list exactly the table's memos in its
+// order, and the HTML list exactly the grid's view. A failure names the seed and the shortest
+// run of steps found that still fails.
+//
+// CTest walks a few fixed seeds. To walk further:
+//   PENSILIO_WALK_SEED=<first seed> PENSILIO_WALK_STEPS=<steps a walk>
+//   PENSILIO_WALK_SECONDS=<how long> tst_randomwalk
+// (tools/randomwalk sets these).
+
+#include "Children.h"
+#include "ManualClock.h"
+#include "RecordingDesktopShell.h"
+#include "RecordingMessageBoxes.h"
+#include "app/Program.h"
+#include "platform/grid/filter/FilterTypes.h"
+#include "platform/grid/filter/GridFilterController.h"
+#include "platform/grid/filter/ui/CustomFilterDialog.h"
+#include "platform/grid/filter/ui/FilterDropDown.h"
+#include "platform/grid/filter/ui/FilterPanel.h"
+#include "platform/grid/filter/ui/GridFilterUi.h"
+#include "platform/grid/model/GridViewModel.h"
+#include "platform/grid/view/BandedGridView.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/layout/support_pagetext.h"
+#include "platform/widgets/DateTimeEditor.h"
+#include "platform/widgets/MemoEditor.h"
+#include "platform/widgets/UpperCaseLineEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <map>
+#include <set>
+
+using namespace pensilio;
+using pensilio::testing::child;
+
+namespace {
+
+const char *const kSubjects[] = {"ALFA", "BETA", "GAMMA", "DELTA"};
+constexpr int kSubjectCount = 4;
+
+enum class Op
+{
+    Insert,
+    Modify,
+    DeleteKey,
+    Cancella,
+    MoveFocus,
+    Sort,
+    Group,
+    ExpandCollapse,
+    FilterDropDown,
+    FilterCustom,
+    ClearFilter,
+    Report,
+    Html,
+    Restart,
+    Kill,
+    Count
+};
+
+const char *opName(Op op)
+{
+    switch (op) {
+    case Op::Insert:
+        return "insert";
+    case Op::Modify:
+        return "modify";
+    case Op::DeleteKey:
+        return "delete-key";
+    case Op::Cancella:
+        return "cancella";
+    case Op::MoveFocus:
+        return "move-focus";
+    case Op::Sort:
+        return "sort";
+    case Op::Group:
+        return "group";
+    case Op::ExpandCollapse:
+        return "expand-collapse";
+    case Op::FilterDropDown:
+        return "filter-drop-down";
+    case Op::FilterCustom:
+        return "filter-custom";
+    case Op::ClearFilter:
+        return "clear-filter";
+    case Op::Report:
+        return "report";
+    case Op::Html:
+        return "html";
+    case Op::Restart:
+        return "restart";
+    case Op::Kill:
+        return "kill";
+    case Op::Count:
+        break;
+    }
+    return "?";
+}
+
+// One gesture; its numbers choose among what the program shows when the step runs, so any
+// subsequence of a walk replays.
+struct Step
+{
+    Op op = Op::MoveFocus;
+    quint32 a = 0, b = 0, c = 0;
+    QString text() const
+    {
+        return QStringLiteral("%1(%2,%3,%4)").arg(QLatin1String(opName(op))).arg(a).arg(b).arg(c);
+    }
+};
+
+std::vector<Step> stepsFor(quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    // Weights: browsing and changing memos most, restarts seldom.
+    const std::pair<Op, int> weights[] = {
+        {Op::Insert, 12},        {Op::Modify, 8},      {Op::DeleteKey, 5},
+        {Op::Cancella, 6},       {Op::MoveFocus, 14},  {Op::Sort, 6},
+        {Op::Group, 5},          {Op::ExpandCollapse, 8}, {Op::FilterDropDown, 6},
+        {Op::FilterCustom, 3},   {Op::ClearFilter, 4}, {Op::Report, 3},
+        {Op::Html, 3},           {Op::Restart, 1},     {Op::Kill, 1}};
+    int total = 0;
+    for (const auto &w : weights)
+        total += w.second;
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i) {
+        int pick = int(random.bounded(total));
+        Step step;
+        for (const auto &[op, weight] : weights) {
+            if (pick < weight) {
+                step.op = op;
+                break;
+            }
+            pick -= weight;
+        }
+        step.a = random.generate();
+        step.b = random.generate();
+        step.c = random.generate();
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+struct Memo
+{
+    WallDateTime when;
+    QByteArray subject;
+};
+
+// The program and the model of its memos, keyed by each memo's note, which the walk makes
+// unique ("n17").
+class Walk
+{
+public:
+    Walk()
+    {
+        m_clock.set(WallDateTime::fromParts(2025, 1, 1, 12));
+        m_services.clock = &m_clock;
+        m_services.boxes = &m_boxes;
+        m_services.shell = &m_shell;
+        m_services.title = QStringLiteral("Pensilio");
+        m_services.executablePath = m_dir.filePath(QStringLiteral("pensilio"));
+        start();
+    }
+    // A normal end: the program's objects go in reverse order and the memos are written.
+    ~Walk() { m_program.reset(); }
+
+    // Runs one step and checks the invariants; the empty text when all holds.
+    QString run(const Step &step)
+    {
+        m_boxes.log.clear();
+        m_boxes.answers.clear();
+        QString error = apply(step);
+        QCoreApplication::processEvents();
+        if (error.isEmpty())
+            error = check();
+        return error;
+    }
+
+    // A line on where the walk stands, for tracing it (PENSILIO_WALK_TRACE).
+    QString state()
+    {
+        return QStringLiteral("%1 memos, %2 rows, focus %3, filter %4, grouped %5")
+            .arg(table().recordCount())
+            .arg(view().rowCount())
+            .arg(view().focusedRow())
+            .arg(m_filter ? QString::fromLatin1(*m_filter) : QStringLiteral("-"))
+            .arg(view().groupColumn() >= 0);
+    }
+
+private:
+    void start()
+    {
+        m_program = std::make_unique<TProgram>(m_services);
+        m_program->show();
+        m_program->FFMAIN.cxGrid1FilterUi->setModalRunner(
+            [this](QDialog &dialog) { return runFilterDialog(dialog); });
+        QCoreApplication::processEvents();
+        m_filter.reset();
+    }
+
+    memdata::Table &table() { return m_program->DM1.ScadData; }
+    TDM1 &dm() { return m_program->DM1; }
+    grid::GridViewModel &view() { return *m_program->FFMAIN.cxGrid1DBTableView1; }
+    grid::BandedGridView &gridWidget() { return *m_program->FFMAIN.cxGrid1; }
+
+    QByteArray noteOf(memdata::RowId row) { return table().text(row, dm().ScadDatanote).toByteArray(); }
+    QByteArray subjectOf(memdata::RowId row)
+    {
+        return table().text(row, dm().ScadDataOggetto).toByteArray();
+    }
+    bool passes(const Memo &memo) const { return !m_filter || memo.subject == *m_filter; }
+
+    static WallDateTime dateFor(quint32 n)
+    {
+        // Few distinct values, so that ties are common.
+        return WallDateTime::fromParts(2025, 1, 1 + int(n % 4), 8 + int((n / 4) % 3));
+    }
+
+    // The memo a command on the focused row acts on, by its note; empty when there is none the
+    // user could see. A collapsed group's row stands for the table's current memo, which must lie
+    // in that group.
+    QByteArray actedOn(QString &error)
+    {
+        const int focus = view().focusedRow();
+        if (focus < 0 || table().recordCount() == 0)
+            return {};
+        const grid::GridRow row = view().rowAt(focus);
+        if (row.kind == grid::RowKind::Data)
+            return noteOf(row.row);
+        if (row.kind == grid::RowKind::Group) {
+            const memdata::RowId current = table().currentRow();
+            if (current == memdata::kNoRow) {
+                error = QStringLiteral("a group row is focused with no current memo");
+                return {};
+            }
+            if (subjectOf(current) != view().groupValueText(focus)) {
+                error = QStringLiteral("the current memo %1 lies outside the focused group %2")
+                            .arg(QLatin1String(noteOf(current)),
+                                 QLatin1String(view().groupValueText(focus)));
+                return {};
+            }
+            return noteOf(current);
+        }
+        error = QStringLiteral("a group footer holds the focus");
+        return {};
+    }
+
+    // The focused row, if it shows 'note', is in sight and current.
+    QString inSight(const QByteArray &note)
+    {
+        const int focus = view().focusedRow();
+        if (focus < 0)
+            return QStringLiteral("nothing focused while acting on %1").arg(QLatin1String(note));
+        const grid::GridRow row = view().rowAt(focus);
+        if (row.kind != grid::RowKind::Data || noteOf(row.row) != note)
+            return QStringLiteral("acting on %1 while its row is not the focused one")
+                .arg(QLatin1String(note));
+        if (table().currentRow() != row.row)
+            return QStringLiteral("the focused row is not the current memo");
+        return {};
+    }
+
+    void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    QString apply(const Step &s)
+    {
+        switch (s.op) {
+        case Op::Insert:
+            return insert(s);
+        case Op::Modify:
+            return modify(s);
+        case Op::DeleteKey:
+            return deleteByKey();
+        case Op::Cancella:
+            return cancella(s);
+        case Op::MoveFocus:
+            return moveFocus(s);
+        case Op::Sort:
+            return sort(s);
+        case Op::Group:
+            return group();
+        case Op::ExpandCollapse:
+            return expandCollapse(s);
+        case Op::FilterDropDown:
+            return filterByDropDown(s, false);
+        case Op::FilterCustom:
+            return filterByDropDown(s, true);
+        case Op::ClearFilter:
+            return clearFilter();
+        case Op::Report:
+            return report(s);
+        case Op::Html:
+            return html();
+        case Op::Restart:
+            return restart();
+        case Op::Kill:
+            return kill();
+        case Op::Count:
+            break;
+        }
+        return {};
+    }
+
+    QString insert(const Step &s)
+    {
+        const int count = 1 + int(s.a % 3);
+        QString error;
+        bool opened = false;
+        m_program->FMFSCAD.setModalRunner([&](QDialog &dialog) {
+            opened = true;
+            dialog.show();
+            TFMFSCAD &d = m_program->FMFSCAD;
+            for (int i = 0; i < count; ++i) {
+                const quint32 n = s.b / (i + 1) + quint32(i);
+                Memo memo{dateFor(n), QByteArray(kSubjects[(n / 12) % kSubjectCount])};
+                const QByteArray note = "n" + QByteArray::number(++m_lastId);
+                typeInto(d.cxDateEdit1, d.cxDateEdit1->textFor(memo.when));
+                typeInto(d.EDITOggetto, QString::fromLatin1(memo.subject));
+                d.MENote->setFocus();
+                d.MENote->selectAll();
+                QTest::keyClicks(d.MENote, QString::fromLatin1(note));
+                QTest::mouseClick(d.BBInserisci, Qt::LeftButton);
+                if (!m_boxes.log.isEmpty()) {
+                    error = QStringLiteral("inserting: ") + m_boxes.log.join(QLatin1Char('|'));
+                    break;
+                }
+                m_memos[note] = memo;
+            }
+            QTest::mouseClick(d.BBEsci, Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::mouseClick(m_program->FFMAIN.BBInserisci, Qt::LeftButton);
+        if (!opened)
+            return QStringLiteral("Inserisci opened no dialog");
+        return error;
+    }
+
+    QString modify(const Step &s)
+    {
+        QString error;
+        const QByteArray target = actedOn(error);
+        if (!error.isEmpty())
+            return error;
+        bool opened = false;
+        const bool moveDate = s.a % 2 == 0;
+        const Memo changed{dateFor(s.b), QByteArray(kSubjects[s.c % kSubjectCount])};
+        m_program->FMFSCAD.setModalRunner([&](QDialog &dialog) {
+            opened = true;
+            dialog.show();
+            error = inSight(target);
+            TFMFSCAD &d = m_program->FMFSCAD;
+            if (!error.isEmpty()) {
+                QTest::mouseClick(d.BBEsci, Qt::LeftButton);
+                return dialog.result();
+            }
+            if (moveDate)
+                typeInto(d.cxDateEdit1, d.cxDateEdit1->textFor(changed.when));
+            typeInto(d.EDITOggetto, QString::fromLatin1(changed.subject));
+            QTest::mouseClick(d.BBInserisci, Qt::LeftButton);
+            if (!m_boxes.log.isEmpty())
+                error = QStringLiteral("modifying: ") + m_boxes.log.join(QLatin1Char('|'));
+            if (dialog.isVisible())
+                QTest::mouseClick(d.BBEsci, Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::mouseClick(m_program->FFMAIN.BBModifica, Qt::LeftButton);
+        if (target.isEmpty())
+            return opened ? QStringLiteral("Modifica opened on no memo in sight") : QString();
+        if (!opened)
+            return QStringLiteral("Modifica did not open on %1").arg(QLatin1String(target));
+        if (error.isEmpty()) {
+            Memo &memo = m_memos[target];
+            if (moveDate)
+                memo.when = changed.when;
+            memo.subject = changed.subject;
+        }
+        return error;
+    }
+
+    QString deleteByKey()
+    {
+        const int focus = view().focusedRow();
+        QByteArray target;
+        if (focus >= 0 && view().rowAt(focus).kind == grid::RowKind::Data)
+            target = noteOf(view().rowAt(focus).row);
+        gridWidget().setFocus();
+        QTest::keyClick(&gridWidget(), Qt::Key_Delete);
+        if (!target.isEmpty())
+            m_memos.erase(target);
+        return m_boxes.log.isEmpty() ? QString()
+                                     : QStringLiteral("Delete asked: ") + m_boxes.log.join(QLatin1Char('|'));
+    }
+
+    QString cancella(const Step &s)
+    {
+        QString error;
+        QByteArray target = actedOn(error);
+        if (!error.isEmpty())
+            return error;
+        const bool yes = s.a % 3 != 0;
+        m_boxes.answers.push_back(yes);
+        m_boxes.onAsk = [&] { error = inSight(target); };
+        QTest::mouseClick(m_program->FFMAIN.BBCancella, Qt::LeftButton);
+        m_boxes.onAsk = nullptr;
+        if (!error.isEmpty())
+            return error;
+        if (target.isEmpty())
+            return m_boxes.log.isEmpty() ? QString()
+                                         : QStringLiteral("Cancella asked with no memo in sight");
+        if (m_boxes.log.size() != 1)
+            return QStringLiteral("Cancella asked %1 times").arg(m_boxes.log.size());
+        if (yes)
+            m_memos.erase(target);
+        return {};
+    }
+
+    QString moveFocus(const Step &s)
+    {
+        static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up,       Qt::Key_PageDown,
+                                       Qt::Key_Home, Qt::Key_End,      Qt::Key_PageUp};
+        gridWidget().setFocus();
+        const Qt::Key key = keys[s.a % 6];
+        const int times = 1 + int(s.b % 4);
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(&gridWidget(), key,
+                            key == Qt::Key_Home || key == Qt::Key_End ? Qt::ControlModifier
+                                                                      : Qt::NoModifier);
+        return {};
+    }
+
+    // Puts the keyboard on the header item of 'column'; false when it is not there.
+    bool onHeader(int column)
+    {
+        gridWidget().setFocus();
+        QTest::keyClick(&gridWidget(), Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(&gridWidget(), Qt::Key_Home);
+        for (int i = 0; i < 8 && gridWidget().headerFocusColumn() != column; ++i)
+            QTest::keyClick(&gridWidget(), Qt::Key_Right);
+        return gridWidget().headerFocusColumn() == column;
+    }
+    void backToRows()
+    {
+        if (gridWidget().headerFocusColumn() >= 0)
+            QTest::keyClick(&gridWidget(), Qt::Key_Down, Qt::ControlModifier);
+    }
+    int column(const char *field) { return view().columns().findColumn(QString::fromLatin1(field)); }
+
+    QString sort(const Step &s)
+    {
+        const char *const fields[] = {"DataOra", "Oggetto", "Note"};
+        const int c = column(fields[s.a % 3]);
+        if (c == view().groupColumn())
+            return {};
+        if (!onHeader(c))
+            return QStringLiteral("the header of %1 takes no keyboard focus")
+                .arg(QLatin1String(fields[s.a % 3]));
+        const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
+                                              Qt::ControlModifier};
+        QTest::keyClick(&gridWidget(), Qt::Key_Space, mods[s.b % 4]);
+        backToRows();
+        return {};
+    }
+
+    QString group()
+    {
+        const int subject = column("Oggetto");
+        if (!onHeader(subject))
+            return QStringLiteral("the subject's header takes no keyboard focus");
+        QTest::keyClick(&gridWidget(), Qt::Key_G, Qt::ControlModifier);
+        backToRows();
+        return {};
+    }
+
+    QString expandCollapse(const Step &s)
+    {
+        static const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_Plus, Qt::Key_Minus,
+                                       Qt::Key_Asterisk};
+        gridWidget().setFocus();
+        QTest::keyClick(&gridWidget(), keys[s.a % 5]);
+        return {};
+    }
+
+    int runFilterDialog(QDialog &dialog)
+    {
+        auto *custom = qobject_cast<grid::CustomFilterDialog *>(&dialog);
+        if (!custom || m_customValue.isEmpty())
+            return int(QDialog::Rejected);
+        auto *op = child<QComboBox>(custom, "operator1");
+        op->setCurrentIndex(op->findData(int(grid::FilterOperator::Equal)));
+        auto *value = child<QLineEdit>(custom, "value1");
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, QString::fromLatin1(m_customValue));
+        for (QPushButton *button : custom->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("OK"))
+                button->click();
+        return dialog.result();
+    }
+
+    QString filterByDropDown(const Step &s, bool custom)
+    {
+        const int subject = column("Oggetto");
+        if (!onHeader(subject))
+            return {}; // grouped by the subject: its header is the group box's button
+        QTest::keyClick(&gridWidget(), Qt::Key_Down, Qt::AltModifier);
+        grid::FilterDropDown *dropDown = nullptr;
+        for (grid::FilterDropDown *open : m_program->FFMAIN.findChildren<grid::FilterDropDown *>())
+            if (open->isVisible())
+                dropDown = open;
+        if (!dropDown) {
+            backToRows();
+            // Grouped by the subject, its header item is the group box's button.
+            return view().groupColumn() == subject ? QString()
+                                                   : QStringLiteral("Alt+Down opened no drop-down");
+        }
+        QListView *list = child<QListView>(dropDown, "list");
+        QModelIndex line;
+        QByteArray chosen;
+        QStringList values;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            values << list->model()->index(r, 0).data().toString();
+        if (custom) {
+            for (int r = 0; r < values.size(); ++r)
+                if (values[r].startsWith(QLatin1String("(Custom")))
+                    line = list->model()->index(r, 0);
+            chosen = kSubjects[s.b % kSubjectCount];
+            m_customValue = chosen;
+        } else {
+            QList<int> subjects;
+            for (int r = 0; r < values.size(); ++r)
+                for (const char *known : kSubjects)
+                    if (values[r] == QLatin1String(known))
+                        subjects << r;
+            if (s.b % 5 == 0) { // "(All)"
+                for (int r = 0; r < values.size(); ++r)
+                    if (values[r].startsWith(QLatin1String("(All")))
+                        line = list->model()->index(r, 0);
+            } else if (!subjects.isEmpty()) {
+                const int r = subjects[int(s.b % quint32(subjects.size()))];
+                line = list->model()->index(r, 0);
+                chosen = values[r].toLatin1();
+            }
+        }
+        if (!line.isValid()) {
+            QTest::keyClick(list, Qt::Key_Escape);
+            backToRows();
+            return {};
+        }
+        list->setCurrentIndex(line);
+        QTest::keyClick(list, Qt::Key_Return);
+        m_customValue.clear();
+        QCoreApplication::processEvents();
+        if (chosen.isEmpty())
+            m_filter.reset();
+        else
+            m_filter = chosen;
+        if (gridWidget().headerFocusColumn() != subject)
+            return QStringLiteral("the keyboard left the header the drop-down was opened from");
+        backToRows();
+        return {};
+    }
+
+    QString clearFilter()
+    {
+        grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
+        QToolButton *remove = panel->removeButton();
+        if (!panel->isVisible() || !remove->isVisible())
+            return m_filter ? QStringLiteral("a filter is on but its panel is hidden") : QString();
+        QTest::mouseClick(remove, Qt::LeftButton);
+        m_filter.reset();
+        return {};
+    }
+
+    // The dates the report printed, page by page, in order.
+    static QStringList reportDates(report::PageStore &store)
+    {
+        static const QRegularExpression textLine(
+            QStringLiteral("^text ([\\d.]+),([\\d.]+) '(.*)'$"));
+        QStringList dates;
+        for (int p = 0; p < store.pageCount(); ++p) {
+            for (const QString &line : testing::PageText::of(store.page(p), store.styles())) {
+                const QRegularExpressionMatch m = textLine.match(line);
+                if (m.hasMatch() && qAbs(m.captured(1).toDouble() - 10.53) < 0.02 &&
+                    m.captured(3) != QLatin1String("Data/ora"))
+                    dates << m.captured(3);
+            }
+        }
+        return dates;
+    }
+
+    QString report(const Step &s)
+    {
+        if (table().recordCount() == 0)
+            return {};
+        QStringList expected;
+        QList<QByteArray> notes;
+        for (int p = 0; p < table().recordCount(); ++p) {
+            expected << QString::fromLatin1(
+                table().displayText(table().rowAt(p), dm().ScadDataDataOra));
+            notes << noteOf(table().rowAt(p));
+        }
+        QStringList printed;
+        QString error;
+        const bool actMeanwhile = s.a % 2 == 0;
+        const bool deleteMeanwhile = s.c % 3 == 0;
+        qsizetype deletedAt = -1;
+        auto *poll = new QTimer(&m_program->FFMAIN);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            report::ReportPreview *preview = m_program->FFQRSTSCAD.preview();
+            if (!preview)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const auto finish = [&, preview] {
+                printed = reportDates(preview->store());
+                if (preview->window())
+                    preview->window()->close();
+            };
+            if (actMeanwhile && preview->isRunning()) {
+                // The main window at work while the report runs: the grid's view changes.
+                const Step other{s.b % 2 ? Op::Sort : Op::Group, s.c, s.b, 0};
+                error = apply(other);
+            }
+            if (deleteMeanwhile && preview->isRunning() && error.isEmpty()) {
+                // "Cancella" on the memo in sight while the run goes on.
+                const QByteArray target = actedOn(error);
+                if (!target.isEmpty() && error.isEmpty()) {
+                    m_boxes.answers.push_back(true);
+                    m_boxes.onAsk = [&] { error = inSight(target); };
+                    QTest::mouseClick(m_program->FFMAIN.BBCancella, Qt::LeftButton);
+                    m_boxes.onAsk = nullptr;
+                    if (m_boxes.log.size() != 1)
+                        error = QStringLiteral("Cancella during the run did not ask");
+                    m_memos.erase(target);
+                    deletedAt = notes.indexOf(target);
+                }
+            }
+            if (!preview->isRunning())
+                finish();
+            else
+                QObject::connect(preview, &report::ReportPreview::runFinished, preview, finish,
+                                 Qt::QueuedConnection);
+        });
+        poll->start();
+        m_program->FFMAIN.StampaTOTALE1->trigger();
+        if (!error.isEmpty())
+            return error;
+        // A memo deleted while the run went on is printed if the run had reached it, and passed
+        // over otherwise.
+        QStringList passedOver = expected;
+        if (deletedAt >= 0)
+            passedOver.removeAt(deletedAt);
+        if (printed != expected && printed != passedOver)
+            return QStringLiteral("the report printed %1 memos [%2], the table holds %3 [%4]")
+                .arg(printed.size())
+                .arg(printed.join(QLatin1Char(',')))
+                .arg(expected.size())
+                .arg(expected.join(QLatin1Char(',')));
+        return {};
+    }
+
+    QString html()
+    {
+        if (table().recordCount() == 0)
+            return {};
+        const QString page = m_dir.filePath(QStringLiteral("MemoLst.html"));
+        QFile::remove(page);
+        m_shell.calls.clear();
+        m_program->FFMAIN.StampaHTMLselezione1->trigger();
+        QFile file(page);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("no HTML list written");
+        if (m_shell.calls.size() != 1)
+            return QStringLiteral("the HTML list was handed to the shell %1 times")
+                .arg(m_shell.calls.size());
+        static const QRegularExpression noteCell(QStringLiteral(">(n\\d+)</TD>"));
+        QStringList written;
+        for (const QRegularExpressionMatch &m : noteCell.globalMatch(QString::fromLatin1(file.readAll())))
+            written << m.captured(1);
+        // The list shows the grid's view with every group open, which the export leaves open.
+        QStringList shown;
+        for (int i = 0; i < view().rowCount(); ++i) {
+            const grid::GridRow row = view().rowAt(i);
+            if (row.kind == grid::RowKind::Group && !view().isGroupExpanded(i))
+                return QStringLiteral("a group stayed closed in the list");
+            if (row.kind == grid::RowKind::Data)
+                shown << QString::fromLatin1(noteOf(row.row));
+        }
+        if (written != shown)
+            return QStringLiteral("the HTML list holds [%1], the grid shows [%2]")
+                .arg(written.join(QLatin1Char(',')), shown.join(QLatin1Char(',')));
+        return {};
+    }
+
+    QString restart()
+    {
+        m_program.reset();
+        start();
+        if (!m_boxes.log.isEmpty())
+            return QStringLiteral("the restart said: ") + m_boxes.log.join(QLatin1Char('|'));
+        return {};
+    }
+
+    // The program killed between two gestures: its end never comes, so the data file is not
+    // written and only the journal holds this run's changes; the next start recovers them. (The
+    // process-level kill, mid-write, is the program test's.)
+    QString kill()
+    {
+        table().close();
+        m_program.reset();
+        start();
+        return {};
+    }
+
+    QString check()
+    {
+        memdata::Table &t = table();
+        if (t.state() != memdata::TableState::Browse)
+            return QStringLiteral("the table is left out of browse state");
+        // The table equals the model: no memo lost, doubled or changed.
+        std::map<QByteArray, Memo> stored;
+        WallDateTime previous;
+        for (int p = 0; p < t.recordCount(); ++p) {
+            const memdata::RowId row = t.rowAt(p);
+            const QByteArray note = noteOf(row);
+            const Memo memo{t.dateTime(row, dm().ScadDataDataOra), subjectOf(row)};
+            if (p > 0 && memo.when < previous)
+                return QStringLiteral("the table is out of date order at %1").arg(p);
+            previous = memo.when;
+            if (!stored.emplace(note, memo).second)
+                return QStringLiteral("memo %1 is stored twice").arg(QLatin1String(note));
+        }
+        for (const auto &[note, memo] : m_memos) {
+            const auto it = stored.find(note);
+            if (it == stored.end())
+                return QStringLiteral("memo %1 was lost").arg(QLatin1String(note));
+            if (it->second.when != memo.when || it->second.subject != memo.subject)
+                return QStringLiteral("memo %1 changed: %2 %3, expected %4 %5")
+                    .arg(QLatin1String(note))
+                    .arg(it->second.when.raw())
+                    .arg(QLatin1String(it->second.subject))
+                    .arg(memo.when.raw())
+                    .arg(QLatin1String(memo.subject));
+        }
+        if (stored.size() != m_memos.size())
+            return QStringLiteral("the table holds %1 memos, the model %2")
+                .arg(stored.size())
+                .arg(m_memos.size());
+
+        // The focused row is the table's current memo, and a row the grid shows.
+        const grid::GridViewModel &v = view();
+        const int focus = v.focusedRow();
+        if (focus >= v.rowCount())
+            return QStringLiteral("the focus is on row %1 of %2").arg(focus).arg(v.rowCount());
+        if (focus < 0) {
+            if (v.rowCount() > 0)
+                return QStringLiteral("the grid shows %1 rows and focuses none").arg(v.rowCount());
+        } else {
+            const grid::GridRow row = v.rowAt(focus);
+            if (row.kind == grid::RowKind::GroupFooter)
+                return QStringLiteral("a group footer holds the focus");
+            if (row.kind == grid::RowKind::Data && row.row != t.currentRow())
+                return QStringLiteral("the focused row %1 is not the current memo").arg(focus);
+            if (row.kind == grid::RowKind::Group &&
+                (t.currentRow() == memdata::kNoRow ||
+                 subjectOf(t.currentRow()) != v.groupValueText(focus)))
+                return QStringLiteral("the current memo lies outside the focused group");
+        }
+
+        // The grid shows exactly the memos the filter lets through.
+        std::multiset<QByteArray> expected, shown;
+        for (const auto &[note, memo] : m_memos)
+            if (passes(memo))
+                expected.insert(note);
+        bool complete = true;
+        for (int i = 0; i < v.rowCount(); ++i) {
+            const grid::GridRow row = v.rowAt(i);
+            if (row.kind == grid::RowKind::Data)
+                shown.insert(noteOf(row.row));
+            else if (row.kind == grid::RowKind::Group && !v.isGroupExpanded(i))
+                complete = false;
+        }
+        if (complete && shown != expected)
+            return QStringLiteral("the grid shows %1 memos, the filter lets %2 through")
+                .arg(shown.size())
+                .arg(expected.size());
+        return {};
+    }
+
+    QTemporaryDir m_dir;
+    testing::ManualClock m_clock;
+    testing::RecordingMessageBoxes m_boxes;
+    testing::RecordingDesktopShell m_shell;
+    Services m_services;
+    std::unique_ptr<TProgram> m_program;
+    std::map<QByteArray, Memo> m_memos;
+    std::optional<QByteArray> m_filter; // the subject the grid's filter lets through
+    QByteArray m_customValue;
+    int m_lastId = 0;
+};
+
+// The offscreen platform says, for every window shown, what it cannot do; a walk shows
+// hundreds.
+QtMessageHandler g_previousHandler = nullptr;
+void quietOffscreen(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_previousHandler(type, context, message);
+}
+
+struct Failure
+{
+    int step = -1; // the index of the failing step
+    QString message;
+};
+
+Failure walk(const std::vector<Step> &steps)
+{
+    Walk w;
+    static const bool trace = qEnvironmentVariableIsSet("PENSILIO_WALK_TRACE");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const QString error = w.run(steps[i]);
+        if (trace)
+            qInfo("%s -> %s", qPrintable(steps[i].text()), qPrintable(w.state()));
+        if (!error.isEmpty())
+            return {int(i), error};
+    }
+    return {};
+}
+
+// The shortest subsequence found that still fails: whole chunks are left out while the walk
+// still fails, halving the chunk down to single steps.
+std::vector<Step> shrink(std::vector<Step> steps, QElapsedTimer &budget, qint64 ms)
+{
+    for (size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
+        for (size_t start = 0; start < steps.size() && budget.elapsed() < ms;) {
+            std::vector<Step> fewer;
+            for (size_t i = 0; i < steps.size(); ++i)
+                if (i < start || i >= start + chunk)
+                    fewer.push_back(steps[i]);
+            const Failure f = walk(fewer);
+            if (f.step >= 0)
+                steps.assign(fewer.begin(), fewer.begin() + f.step + 1);
+            else
+                start += chunk;
+        }
+        if (chunk == 1)
+            break;
+    }
+    return steps;
+}
+
+QString describe(quint32 seed, const std::vector<Step> &steps, const Failure &failure)
+{
+    QStringList lines;
+    for (const Step &s : steps)
+        lines << s.text();
+    return QStringLiteral("seed %1: %2\n  shortest failing walk (%3 steps): %4")
+        .arg(seed)
+        .arg(failure.message)
+        .arg(steps.size())
+        .arg(lines.join(QStringLiteral(" ")));
+}
+
+} // namespace
+
+class tst_RandomWalk : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // Each walk ends and starts the program many times inside one test process.
+        QApplication::setQuitOnLastWindowClosed(false);
+        g_previousHandler = qInstallMessageHandler(quietOffscreen);
+    }
+    void walkKeepsEveryInvariant_data();
+    void walkKeepsEveryInvariant();
+};
+
+void tst_RandomWalk::walkKeepsEveryInvariant_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<qint64>("seconds"); // 0: this one walk
+    const QByteArray seed = qgetenv("PENSILIO_WALK_SEED");
+    if (!seed.isEmpty()) {
+        QTest::newRow("asked") << seed.toUInt()
+                               << qEnvironmentVariableIntValue("PENSILIO_WALK_STEPS")
+                               << qint64(qEnvironmentVariableIntValue("PENSILIO_WALK_SECONDS"));
+        return;
+    }
+    for (const quint32 fixed : {1u, 22u, 333u})
+        QTest::addRow("seed %u", fixed) << fixed << 250 << qint64(0);
+}
+
+void tst_RandomWalk::walkKeepsEveryInvariant()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, steps);
+    QFETCH(qint64, seconds);
+    if (steps <= 0)
+        steps = 250;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int walks = 0;
+    for (quint32 s = seed;; ++s) {
+        const std::vector<Step> all = stepsFor(s, steps);
+        const Failure failure = walk(all);
+        ++walks;
+        if (failure.step >= 0) {
+            QElapsedTimer budget;
+            budget.start();
+            const std::vector<Step> failing(all.begin(), all.begin() + failure.step + 1);
+            const std::vector<Step> shortest = shrink(failing, budget, 120'000);
+            const Failure last = walk(shortest);
+            QFAIL(qPrintable(describe(s, shortest, last.step >= 0 ? last : failure)));
+        }
+        if (elapsed.elapsed() >= seconds * 1000)
+            break;
+    }
+    if (seconds > 0)
+        qInfo("%d walks of %d steps from seed %u: no fault", walks, steps, seed);
+}
+
+QTEST_MAIN(tst_RandomWalk)
+#include "tst_randomwalk.moc"
