@@ -243,6 +243,14 @@ DateTimeReader::DateTimeReader(const RegionalSettings &settings, int currentYear
       m_pm(cp1252::fromUnicode(settings.pmMarker).toUpper()), m_currentYear(currentYear)
 {}
 
+DateTimeReader::DateTimeReader(const RegionalSettings &settings, int currentYear, DateForm form)
+    : DateTimeReader(settings, currentYear)
+{
+    m_order = form.order;
+    m_dateSep = form.separator;
+    m_otherTimeSep = '.';
+}
+
 QString DateTimeReader::invalidMessage(const QString &text)
 {
     return QStringLiteral("'%1' is not a valid date and time").arg(text);
@@ -400,7 +408,7 @@ int DateTimeReader::fullYear(int year, int digits) const
 
 bool DateTimeReader::isTimeSeparator(char c) const
 {
-    return c == m_timeSep || (m_earlier && c == ':');
+    return c == m_timeSep || (m_earlier && c == ':') || (c == m_otherTimeSep && c != '\0');
 }
 
 bool DateTimeReader::readDate(const char *&p, const char *end, int &year, int &month,
