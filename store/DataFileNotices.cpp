@@ -30,9 +30,9 @@ QString formName(DateForm form)
 // "il 5 novembre 2024", "l'11 maggio 2024".
 QString dayName(WallDateTime value)
 {
-    static const char *const months[] = {"gennaio", "febbraio", "marzo",     "aprile",
-                                         "maggio",  "giugno",   "luglio",    "agosto",
-                                         "settembre", "ottobre", "novembre", "dicembre"};
+    static const char *const months[] = {"gennaio",   "febbraio", "marzo",    "aprile",
+                                         "maggio",    "giugno",   "luglio",   "agosto",
+                                         "settembre", "ottobre",  "novembre", "dicembre"};
     const WallDateTime::Parts p = value.parts();
     const QString article =
         p.day == 8 || p.day == 11 ? QStringLiteral("l'") : QStringLiteral("il ");

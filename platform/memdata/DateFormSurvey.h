@@ -22,13 +22,13 @@ public:
 
     struct Outcome
     {
-        bool found = false;          // some form reads some date
-        DateForm form;               // the form that reads the most dates
-        bool regionalOrder = false;  // 'form' has the regional order
-        bool otherSettings = false;  // 'form' reads some date otherwise than the regional settings
-        QByteArray otherExample;     // the first such date
-        WallDateTime otherValue;     // as 'form' reads it
-        bool ambiguous = false;      // 'alternative' reads as many dates, some otherwise
+        bool found = false;         // some form reads some date
+        DateForm form;              // the form that reads the most dates
+        bool regionalOrder = false; // 'form' has the regional order
+        bool otherSettings = false; // 'form' reads some date otherwise than the regional settings
+        QByteArray otherExample;    // the first such date
+        WallDateTime otherValue;    // as 'form' reads it
+        bool ambiguous = false;     // 'alternative' reads as many dates, some otherwise
         DateForm alternative;
         QByteArray ambiguousExample; // the first date the two forms read otherwise
         WallDateTime formValue, alternativeValue;
@@ -51,7 +51,10 @@ private:
         QByteArray text;
         WallDateTime first, second; // as the earlier and the later candidate read it
     };
-    Difference &difference(size_t a, size_t b) { return m_differences[a * m_candidates.size() + b]; }
+    Difference &difference(size_t a, size_t b)
+    {
+        return m_differences[a * m_candidates.size() + b];
+    }
     const Difference &difference(size_t a, size_t b) const
     {
         return m_differences[a * m_candidates.size() + b];

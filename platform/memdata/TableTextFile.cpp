@@ -401,8 +401,8 @@ private:
         const DateFormSurvey::Outcome found = survey.outcome();
         // Without evidence that other settings wrote the file, dates that read either way are
         // read as these settings say, as every file of this machine is.
-        const bool ambiguous = found.ambiguous && (found.otherSettings ||
-                                                    evidence == Evidence::WrittenOtherwise);
+        const bool ambiguous =
+            found.ambiguous && (found.otherSettings || evidence == Evidence::WrittenOtherwise);
         if (!found.found || (!found.otherSettings && !ambiguous))
             return false;
         m_told.otherSettings = found.otherSettings;
@@ -454,8 +454,8 @@ private:
             return;
         m_told.leftOut.push_back(
             {m_line, m_surplus >= 0 ? QStringLiteral("List index out of bounds (%1)").arg(m_surplus)
-                                    : DateTimeReader::invalidMessage(cp1252::toUnicode(
-                                          m_badDate.data, m_badDate.size))});
+                                    : DateTimeReader::invalidMessage(
+                                          cp1252::toUnicode(m_badDate.data, m_badDate.size))});
     }
 
     TextRef readText(int f, Piece piece)
@@ -596,8 +596,8 @@ private:
     std::vector<qint64> m_defaultDates; // by field
     std::vector<TextRef> m_defaultTexts;
 
-    std::vector<char> m_repeated; // by field
-    std::vector<char> m_dropped;  // by column
+    std::vector<char> m_repeated;                         // by field
+    std::vector<char> m_dropped;                          // by column
     std::vector<std::pair<char *, qsizetype>> m_standIns; // texts to map back at the end
 };
 

@@ -175,12 +175,13 @@ void tst_UDM1::unreadableLineKeepsTheFileAsideOnce()
             firstCopy = run == 0 ? dm1.keptUnreadableFile() : firstCopy;
             QVERIFY(QFile::exists(dm1.keptUnreadableFile()));
             QCOMPARE(read(dm1.keptUnreadableFile()), original);
-            QCOMPARE(m_boxes.log,
-                     QStringList{QStringLiteral(
-                                     "error[Pensilio]: 'non una data' is not a valid date and "
-                                     "time, riga 3.\nLa riga 3 non è stata letta: il suo memo non "
-                                     "è nell'elenco.\nIl file letto è stato conservato come \"%1\".")
-                                     .arg(dm1.keptUnreadableFile())});
+            QCOMPARE(
+                m_boxes.log,
+                QStringList{
+                    QStringLiteral("error[Pensilio]: 'non una data' is not a valid date and "
+                                   "time, riga 3.\nLa riga 3 non è stata letta: il suo memo non "
+                                   "è nell'elenco.\nIl file letto è stato conservato come \"%1\".")
+                        .arg(dm1.keptUnreadableFile())});
             QCOMPARE(dm1.keptUnreadableFile(), firstCopy); // the same bytes are kept once
         }
         QCOMPARE(read(data), kHeader + "01/01/2024\tA\t\t251209190733\r\n02/01/2024\tC\t\t"
@@ -240,7 +241,9 @@ void tst_UDM1::ambiguousDatesSayWhichOrderWasTaken()
     }
     QCOMPARE(read(data), kHeader + "5/11/2024 19:07:33\tA\tn\tK\r\n");
     m_boxes.log.clear();
-    { TDM1 again(s); }
+    {
+        TDM1 again(s);
+    }
     QCOMPARE(m_boxes.log, QStringList()); // told once: the file is now in this system's format
 }
 

@@ -5,6 +5,7 @@
 #include "support_memotable.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void aBadLineHidesNoMemoAfterIt();
     void fileFromOtherSettingsLoadsWhole_data();
     void fileFromOtherSettingsLoadsWhole();
+    void fileWrittenUnderAnyLocaleLoadsWholeUnderAnother();
     void loadReportsWhatItCouldNotTakeWhole_data();
     void loadReportsWhatItCouldNotTakeWhole();
     void codePageTextThatLooksLikeUtf8ReadsBackUnchanged_data();
@@ -323,7 +325,8 @@ void tst_TableTextFile::aBadLineHidesNoMemoAfterIt_data()
             listed << QStringLiteral("line %1: 'x%1' is not a valid date and time").arg(line);
     }
     QTest::newRow("many bad lines: the first ten are listed")
-        << many + "01/01/2024\tB\r\n" << "01/01/2024|B||251209190733|1"
+        << many + "01/01/2024\tB\r\n"
+        << "01/01/2024|B||251209190733|1"
         << listed.join(QStringLiteral("; ")) + QStringLiteral("; 2 more left out");
 }
 
@@ -444,6 +447,51 @@ void tst_TableTextFile::fileFromOtherSettingsLoadsWhole()
     next.table.loadTextFile(path("written.dat"), &again);
     QCOMPARE(summary(again), QString());
     QCOMPARE(next.table.textFileContent(), readFile(path("written.dat")));
+}
+
+// Written under one locale, a file stopped at its first line under most others, or swapped
+// day and month silently up to the first date that would not read.
+void tst_TableTextFile::fileWrittenUnderAnyLocaleLoadsWholeUnderAnother()
+{
+    // A day over 12 makes the order of every file plain; a midnight gives a date alone.
+    const WallDateTime memos[] = {WallDateTime::fromParts(2023, 12, 31),
+                                  WallDateTime::fromParts(2024, 3, 5, 8, 0, 0),
+                                  WallDateTime::fromParts(2024, 11, 25, 19, 7, 33)};
+    const auto carry = [&](const RegionalSettings &writer, const RegionalSettings &reader) {
+        MemoTable w;
+        w.table.setRegionalSettings(writer, &w.clock);
+        for (const WallDateTime &when : memos) {
+            w.table.append();
+            w.table.setFieldDateTime(w.dataOra, when);
+            w.table.post();
+        }
+        writeFile(path("carried.dat"), w.table.textFileContent());
+        MemoTable r;
+        r.table.setRegionalSettings(reader, &r.clock);
+        TextFileReport told;
+        r.table.loadTextFile(path("carried.dat"), &told);
+        if (r.table.recordCount() != 3 || told.leftOutLines != 0 || told.ambiguousDates)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            if (r.table.dateTime(r.table.rowAt(i), r.dataOra) != memos[i])
+                return false;
+        }
+        return true;
+    };
+    const RegionalSettings here[] = {settingsOf(QStringLiteral("it_IT")),
+                                     settingsOf(QStringLiteral("en_US"))};
+    QStringList failures;
+    for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const RegionalSettings there = RegionalSettings::fromLocale(locale);
+        for (const RegionalSettings &mine : here) {
+            if (!carry(there, mine) || !carry(mine, there))
+                failures << locale.name() + QLatin1Char('(') + there.shortDateFormat +
+                                QLatin1Char(' ') + there.longTimeFormat + QLatin1Char(')');
+        }
+    }
+    failures.removeDuplicates();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char(' '))));
 }
 
 void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
