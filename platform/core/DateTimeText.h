@@ -95,8 +95,9 @@ class DateTimeReader
 public:
     DateTimeReader(const RegionalSettings &settings, int currentYear,
                    EarlierForms earlier = EarlierForms::Accepted);
-    // Reads dates in the given form instead of the regional one, and times with ':' or '.'
-    // between their parts as well as the regional separator; the rest as the settings say.
+    // Reads dates in the given form instead of the regional one, times with ':' or '.' between
+    // their parts as well as the regional separator, and the AM and PM markers of any locale;
+    // the rest as the settings say.
     DateTimeReader(const RegionalSettings &settings, int currentYear, DateForm form);
 
     DateForm form() const { return {m_order, m_dateSep}; }
@@ -124,6 +125,7 @@ private:
     bool m_earlier = true;
     char m_dateSep, m_timeSep, m_decimalSep;
     char m_otherTimeSep = '\0'; // no text holds a zero byte
+    bool m_otherMarkers = false;
     QByteArray m_am, m_pm;
     int m_currentYear;
 };

@@ -25,7 +25,8 @@ DateFormSurvey::DateFormSurvey(const RegionalSettings &settings, int currentYear
     for (DateOrder o : orders) {
         for (char s : separators) {
             const DateForm form{o, s};
-            m_candidates.push_back(Candidate{form, DateTimeReader(settings, currentYear, form)});
+            m_candidates.push_back(Candidate{form, DateTimeReader(settings, currentYear, form), 0,
+                                             true, QByteArray(), WallDateTime()});
         }
     }
     m_differences.resize(m_candidates.size() * m_candidates.size());
