@@ -13,12 +13,91 @@ QString quoted(const QStringList &names)
     return out.join(QStringLiteral(", "));
 }
 
+QString formName(DateForm form)
+{
+    const QChar sep = QLatin1Char(form.separator);
+    switch (form.order) {
+    case DateOrder::MonthDayYear:
+        return QStringLiteral("mese%1giorno%1anno").arg(sep);
+    case DateOrder::YearMonthDay:
+        return QStringLiteral("anno%1mese%1giorno").arg(sep);
+    case DateOrder::DayMonthYear:
+        break;
+    }
+    return QStringLiteral("giorno%1mese%1anno").arg(sep);
+}
+
+// "il 5 novembre 2024", "l'11 maggio 2024".
+QString dayName(WallDateTime value)
+{
+    static const char *const months[] = {"gennaio",   "febbraio", "marzo",    "aprile",
+                                         "maggio",    "giugno",   "luglio",   "agosto",
+                                         "settembre", "ottobre",  "novembre", "dicembre"};
+    const WallDateTime::Parts p = value.parts();
+    const QString article =
+        p.day == 8 || p.day == 11 ? QStringLiteral("l'") : QStringLiteral("il ");
+    return QStringLiteral("%1%2 %3 %4")
+        .arg(article)
+        .arg(p.day)
+        .arg(QLatin1String(months[p.month - 1]))
+        .arg(p.year);
+}
+
+QString dateFormNotice(const memdata::TextFileReport &report)
+{
+    const QString chosen = formName(report.dateForm);
+    const QString regional =
+        report.dateFormIsRegional ? QStringLiteral(", l'ordine di questo sistema") : QString();
+    const QString saved =
+        QStringLiteral("alla chiusura saranno salvate nel formato di questo sistema");
+    if (!report.ambiguousDates)
+        return QStringLiteral("Il file è stato scritto con altre impostazioni internazionali: le "
+                              "date sono state lette come %1 (\"%2\" è %3) e %4.")
+            .arg(chosen, report.exampleDate, dayName(report.exampleValue), saved);
+    const QString example = QStringLiteral("(\"%1\" è %2, non %3)")
+                                .arg(report.exampleDate, dayName(report.exampleValue),
+                                     dayName(report.exampleAlternative));
+    const QString either = QStringLiteral("si leggono sia come %1 sia come %2: sono state lette "
+                                          "come %1%3 %4")
+                               .arg(chosen, formName(report.alternativeForm), regional, example);
+    if (report.otherSettings)
+        return QStringLiteral("Il file è stato scritto con altre impostazioni internazionali e le "
+                              "sue date %1; %2.")
+            .arg(either, saved);
+    return QStringLiteral("Le date del file %1.").arg(either);
+}
+
+void leftOutNotices(const memdata::TextFileReport &report, QStringList &notices)
+{
+    const auto &first = report.leftOut.front();
+    notices << QStringLiteral("%1, riga %2").arg(first.cause, QString::number(first.line));
+    if (report.leftOutLines == 1) {
+        notices << QStringLiteral("La riga %1 non è stata letta: il suo memo non è nell'elenco.")
+                       .arg(first.line);
+        return;
+    }
+    QStringList lines;
+    for (const auto &left : report.leftOut)
+        lines << QStringLiteral("riga %1 (%2)").arg(QString::number(left.line), left.cause);
+    const int unlisted = report.leftOutLines - static_cast<int>(report.leftOut.size());
+    if (unlisted > 0)
+        lines << QStringLiteral("e altre %1").arg(unlisted);
+    notices << QStringLiteral("Non sono state lette %1 righe, i cui memo non sono nell'elenco: "
+                              "%2.")
+                   .arg(QString::number(report.leftOutLines), lines.join(QStringLiteral("; ")));
+}
+
 } // namespace
 
 QStringList dataFileNotices(const memdata::TextFileReport &report)
 {
     using Encoding = memdata::TextFileReport::Encoding;
     QStringList notices;
+    // The first notice heads the box: a line left out matters most.
+    if (!report.leftOut.empty())
+        leftOutNotices(report, notices);
+    if (report.otherSettings || report.ambiguousDates)
+        notices << dateFormNotice(report);
     if (report.encoding == Encoding::Utf8 && report.foreignCharacters == 0)
         notices << QStringLiteral("Il file è scritto in UTF-8: è stato letto come tale e alla "
                                   "chiusura sarà salvato in Windows-1252.");

@@ -136,15 +136,11 @@ void TDM1::DataModuleCreate()
     try {
         ScadData.loadTextFile(name, &report);
         m_readFile = witness.identity();
-    } catch (const memdata::TextFileLineError &error) {
-        m_readFile = witness.identity();
-        // The memos before the bad line are in the table; the file itself, with the lines that
-        // could not be read, is kept aside before the end of the run replaces it.
-        throw keepAside(name, QStringList{error.message()} + dataFileNotices(report));
     } catch (const memdata::TextFileOpenError &error) {
         throw refuseDataFile(error.message());
     }
-    // Whatever the reading dropped or changed is kept in the copy, as for a bad line.
+    // Lines that could not be read, and whatever the reading dropped or changed, are in the copy
+    // kept aside before the end of the run replaces the file.
     if (!report.whole())
         throw keepAside(name, dataFileNotices(report));
 }

@@ -243,6 +243,15 @@ DateTimeReader::DateTimeReader(const RegionalSettings &settings, int currentYear
       m_pm(cp1252::fromUnicode(settings.pmMarker).toUpper()), m_currentYear(currentYear)
 {}
 
+DateTimeReader::DateTimeReader(const RegionalSettings &settings, int currentYear, DateForm form)
+    : DateTimeReader(settings, currentYear)
+{
+    m_order = form.order;
+    m_dateSep = form.separator;
+    m_otherTimeSep = '.';
+    m_otherMarkers = true;
+}
+
 QString DateTimeReader::invalidMessage(const QString &text)
 {
     return QStringLiteral("'%1' is not a valid date and time").arg(text);
@@ -353,6 +362,43 @@ bool matchMonthName(const char *&p, const char *end, int &month)
     return false;
 }
 
+// The AM and PM markers of every locale that the code page can write, upper-case, the longest
+// first, each with 1 for AM and 2 for PM; a text that one locale uses for AM and another for PM
+// is left out.
+const std::vector<std::pair<QByteArray, int>> &worldMarkers()
+{
+    static const std::vector<std::pair<QByteArray, int>> markers = [] {
+        std::vector<std::pair<QByteArray, int>> out;
+        const auto usable = [](const QString &text) {
+            return !text.isEmpty() && !text.at(0).isDigit() &&
+                   std::all_of(text.begin(), text.end(),
+                               [](QChar c) { return cp1252::encode(c) != 0; });
+        };
+        for (const QLocale &locale : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            const QString texts[2] = {locale.amText(), locale.pmText()};
+            for (int i = 0; i < 2; ++i) {
+                if (usable(texts[i]))
+                    out.emplace_back(asciiUpper(cp1252::fromUnicode(texts[i])), i + 1);
+            }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        std::vector<std::pair<QByteArray, int>> kept;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const bool twoMeanings = (i > 0 && out[i - 1].first == out[i].first) ||
+                                     (i + 1 < out.size() && out[i + 1].first == out[i].first);
+            if (!twoMeanings)
+                kept.push_back(out[i]);
+        }
+        std::stable_sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) {
+            return a.first.size() > b.first.size();
+        });
+        return kept;
+    }();
+    return markers;
+}
+
 // What a dropped time-zone part of an earlier long time format left behind.
 void skipLeftovers(const char *&p, const char *end)
 {
@@ -380,10 +426,23 @@ bool DateTimeReader::matchMarker(const char *&p, const char *end, int &ampm) con
             (best < 0 || candidates[i].size() > candidates[best].size()))
             best = i;
     }
-    if (best < 0)
+    qsizetype length = best < 0 ? 0 : candidates[best].size();
+    int which = (best % 2 == 0) ? 1 : 2;
+    if (m_otherMarkers) {
+        for (const auto &[marker, meaning] : worldMarkers()) {
+            if (marker.size() <= length)
+                break;
+            if (startsWithCaseless(p, end, marker)) {
+                length = marker.size();
+                which = meaning;
+                break;
+            }
+        }
+    }
+    if (length == 0)
         return false;
-    p += candidates[best].size();
-    ampm = (best % 2 == 0) ? 1 : 2;
+    p += length;
+    ampm = which;
     return true;
 }
 
@@ -400,7 +459,7 @@ int DateTimeReader::fullYear(int year, int digits) const
 
 bool DateTimeReader::isTimeSeparator(char c) const
 {
-    return c == m_timeSep || (m_earlier && c == ':');
+    return c == m_timeSep || (m_earlier && c == ':') || (c == m_otherTimeSep && c != '\0');
 }
 
 bool DateTimeReader::readDate(const char *&p, const char *end, int &year, int &month,

@@ -81,11 +81,26 @@ enum class EarlierForms
     Refused
 };
 
+// A numeric date as another machine's settings may have written it: the order of its numbers
+// and the separator between them.
+struct DateForm
+{
+    DateOrder order = DateOrder::DayMonthYear;
+    char separator = '/';
+    bool operator==(const DateForm &) const = default;
+};
+
 class DateTimeReader
 {
 public:
     DateTimeReader(const RegionalSettings &settings, int currentYear,
                    EarlierForms earlier = EarlierForms::Accepted);
+    // Reads dates in the given form instead of the regional one, times with ':' or '.' between
+    // their parts as well as the regional separator, and the AM and PM markers of any locale;
+    // the rest as the settings say.
+    DateTimeReader(const RegionalSettings &settings, int currentYear, DateForm form);
+
+    DateForm form() const { return {m_order, m_dateSep}; }
 
     // Reads a date with an optional time; false when the text does not read that way.
     bool read(const char *text, qsizetype size, WallDateTime &out) const;
@@ -109,6 +124,8 @@ private:
     DateOrder m_order;
     bool m_earlier = true;
     char m_dateSep, m_timeSep, m_decimalSep;
+    char m_otherTimeSep = '\0'; // no text holds a zero byte
+    bool m_otherMarkers = false;
     QByteArray m_am, m_pm;
     int m_currentYear;
 };

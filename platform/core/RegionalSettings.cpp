@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/RegionalSettings.h"
 
+#include "platform/core/Cp1252.h"
 #include "platform/core/DateTimeText.h"
 
 #include <QLocale>
@@ -194,6 +195,14 @@ RegionalSettings readableBack(RegionalSettings s)
     return s;
 }
 
+// A marker the code page cannot hold whole is written with '?' in it: distinct enough to read
+// back here, meaningless on any other machine.
+bool writable(const QString &marker)
+{
+    return std::all_of(marker.begin(), marker.end(),
+                       [](QChar c) { return cp1252::encode(c) != 0; });
+}
+
 } // namespace
 
 RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
@@ -207,6 +216,10 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     s.decimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal.at(0);
     s.amMarker = locale.amText();
     s.pmMarker = locale.pmText();
+    if (twelveHour(s.longTimeFormat) && !(writable(s.amMarker) && writable(s.pmMarker))) {
+        s.longTimeFormat = numericTime(s, false);
+        s.timeSeparator = plainSeparator(s.timeSeparator, ":.");
+    }
     return readableBack(s);
 }
 

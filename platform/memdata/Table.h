@@ -80,7 +80,8 @@ public:
     virtual void stateChanged(TableState state) { Q_UNUSED(state) }
 };
 
-// Thrown by loading a text file for a line it cannot read; the rows before it stay in the table.
+// Thrown by loading a text file without a report when lines could not be read: every other line
+// is in the table.
 class TextFileLineError;
 // Thrown by loading a text file that cannot be opened or read; the table stays as it was.
 class TextFileOpenError;
@@ -205,8 +206,10 @@ public:
     };
 
     // TAB-separated text files in the Windows-1252 code page with CR LF line ends.
-    // Only a regular file is read. The report, when given, tells what of the file the load could
-    // not take exactly as it stands, up to a line that stops it.
+    // Only a regular file is read. A line that cannot be read gives no row and the load goes on.
+    // Dates that the regional settings do not read, or would not have written so, make the load
+    // look for the form the file was written in. The report, when given, tells what of the file
+    // the load could not take exactly as it stands, the lines left out among it.
     void loadTextFile(const QString &fileName, TextFileReport *report = nullptr);
     void saveTextFile(const QString &fileName);
     // The same content as saveTextFile writes, built in memory.

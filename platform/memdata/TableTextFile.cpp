@@ -5,11 +5,13 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/RegularFile.h"
+#include "platform/memdata/DateFormSurvey.h"
 #include "platform/memdata/Table.h"
 #include "platform/memdata/TextFileContent.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace pensilio::memdata {
 
@@ -41,14 +43,16 @@ struct Piece
 };
 
 // While the rest is not empty, take the text up to the next TAB; so a trailing TAB gives no
-// empty last piece and an empty line gives no piece at all.
+// empty last piece and an empty line gives no piece at all. A taker that returns false ends
+// the splitting.
 template <typename F> void splitPieces(const char *p, const char *end, F &&take)
 {
     int k = 0;
     while (p < end) {
         const void *tab = std::memchr(p, '\t', static_cast<size_t>(end - p));
         const char *stop = tab ? static_cast<const char *>(tab) : end;
-        take(k++, Piece{p, stop - p});
+        if (!take(k++, Piece{p, stop - p}))
+            return;
         p = tab ? stop + 1 : end;
     }
 }
@@ -196,13 +200,15 @@ void Table::writeTextFile(const QString &fileName, const QByteArray &content)
 }
 
 // One load: the header binds the file's columns to fields, then each further line becomes a row.
-// The rows refer to their texts inside the file's buffer, which the table keeps.
+// The rows refer to their texts inside the file's buffer, which the table keeps. A line that
+// cannot be read gives no row and the load reads on; the report lists it.
 class Table::TextLoader
 {
 public:
     TextLoader(Table &table, const char *data, qsizetype size, TextFileReport &told)
         : m_table(table), m_told(told), m_p(data), m_end(data + size),
-          m_reader(table.m_settings, table.m_clock ? table.m_clock->now().parts().year : 2000)
+          m_currentYear(table.m_clock ? table.m_clock->now().parts().year : 2000),
+          m_regional(table.m_settings, m_currentYear)
     {
         for (int f = 0; f < table.fieldCount(); ++f) {
             if (!table.m_fields[static_cast<size_t>(f)].computed())
@@ -218,9 +224,13 @@ public:
     void run()
     {
         bindHeader();
+        m_dataStart = m_p;
+        m_dataLine = m_line;
         try {
-            while (m_p < m_end)
-                readLine();
+            while (m_p < m_end) {
+                if (!readLine())
+                    restart();
+            }
         } catch (...) {
             finish();
             throw;
@@ -229,6 +239,12 @@ public:
     }
 
 private:
+    enum class Evidence
+    {
+        Unread,          // the regional settings do not read a date
+        WrittenOtherwise // they read it, but would not have written it so
+    };
+
     const FieldDef &field(int f) const { return m_table.m_fields[static_cast<size_t>(f)]; }
 
     void bindHeader()
@@ -238,6 +254,7 @@ private:
             m_columnNames << cp1252::toUnicode(piece.data, piece.size);
             const int f = m_table.findField(m_columnNames.back());
             m_binding.push_back(f >= 0 && !field(f).computed() ? f : -1);
+            return true;
         });
         if (firstLineIsRow(stop)) {
             m_binding = m_stored;
@@ -266,81 +283,226 @@ private:
         splitPieces(m_p, stop, [&](int, Piece piece) {
             if (k >= storedFields) {
                 row = false;
-                return;
+                return false;
             }
             const FieldDef &def = field(m_stored[static_cast<size_t>(k++)]);
-            WallDateTime ignored;
-            if (piece.size > 0 && def.type == FieldType::DateTime &&
-                !m_reader.read(piece.data, piece.size, ignored))
+            if (piece.size > 0 && def.type == FieldType::DateTime && !readsAsDate(piece))
                 row = false;
             valued += piece.size > 0 ? 1 : 0;
+            return row;
         });
         return row && valued > 0;
     }
 
-    void readLine()
+    // As a date, under the regional settings or as other settings may have written it.
+    bool readsAsDate(Piece piece) const
+    {
+        WallDateTime ignored;
+        if (m_regional.read(piece.data, piece.size, ignored))
+            return true;
+        DateFormSurvey survey(m_table.m_settings, m_currentYear);
+        survey.add(piece.data, piece.size);
+        return survey.outcome().found;
+    }
+
+    // False when the dates turned out to be written in another form: the file is then read
+    // again from its first row.
+    bool readLine()
     {
         ++m_line;
         const char *const stop = lineEnd(m_p, m_end);
         std::fill(m_given.begin(), m_given.end(), 0);
         m_givenCount = 0;
-        splitPieces(m_p, stop, [&](int k, Piece piece) { takePiece(k, piece); });
-        storeRow();
+        m_lineCuts = 0;
+        m_surplus = -1;
+        m_badDate = Piece{nullptr, 0};
+        m_readAgain = false;
+        splitPieces(m_p, stop, [&](int k, Piece piece) { return takePiece(k, piece); });
+        if (m_readAgain)
+            return false;
+        if (m_surplus >= 0 || m_badDate.data)
+            leaveOut();
+        else
+            storeRow();
         m_p = nextLine(stop, m_end);
+        return true;
     }
 
-    void takePiece(int k, Piece piece)
+    // False ends the line: it cannot be read, or it must be read again.
+    bool takePiece(int k, Piece piece)
     {
-        if (k >= static_cast<int>(m_binding.size()))
-            throw TextFileLineError(QStringLiteral("List index out of bounds (%1)").arg(k));
+        if (k >= static_cast<int>(m_binding.size())) {
+            m_surplus = k;
+            return false;
+        }
         const int f = m_binding[static_cast<size_t>(k)];
         if (piece.size == 0)
-            return;
+            return true;
         if (f < 0) {
             m_dropped[static_cast<size_t>(k)] = 1;
-            return;
+            return true;
         }
         const size_t fi = static_cast<size_t>(f);
-        if (field(f).type == FieldType::DateTime)
-            m_dates[fi] = readDate(piece);
-        else
+        if (field(f).type == FieldType::DateTime) {
+            if (!readDate(piece, m_dates[fi]))
+                return false;
+        } else {
             m_texts[fi] = readText(f, piece);
+        }
         if (m_given[fi])
             m_repeated[fi] = 1;
         else
             ++m_givenCount;
         m_given[fi] = 1;
+        return true;
     }
 
-    qint64 readDate(Piece piece) const
+    bool readDate(Piece piece, qint64 &raw)
     {
         WallDateTime value;
-        if (!m_reader.read(piece.data, piece.size, value))
-            throw TextFileLineError(
-                DateTimeReader::invalidMessage(cp1252::toUnicode(piece.data, piece.size)));
-        return value.raw();
+        if (!m_reader->read(piece.data, piece.size, value)) {
+            if (!m_surveyed && chooseDateForm(Evidence::Unread)) {
+                m_readAgain = true;
+                return false;
+            }
+            m_badDate = piece;
+            return false;
+        }
+        // The file's first date tells whether these settings wrote it; only then can a day and
+        // a month that both read as either be taken without a word. The time is not looked at:
+        // its form says nothing of the order of a date.
+        if (!m_firstDateChecked) {
+            m_firstDateChecked = true;
+            const WallDateTime::Parts p = value.parts();
+            const QByteArray date =
+                m_table.m_formatter->format(WallDateTime::fromParts(p.year, p.month, p.day));
+            const QByteArrayView text(piece.data, piece.size);
+            const bool writtenHere = text.startsWith(date) &&
+                                     (text.size() == date.size() || text.at(date.size()) == ' ');
+            if (!m_surveyed && !writtenHere && chooseDateForm(Evidence::WrittenOtherwise)) {
+                m_readAgain = true;
+                return false;
+            }
+        }
+        raw = value.raw();
+        return true;
+    }
+
+    // Looks at every date of the file for the form it was written in; true when that is not the
+    // regional one, and the file must be read again in it.
+    bool chooseDateForm(Evidence evidence)
+    {
+        m_surveyed = true;
+        DateFormSurvey survey(m_table.m_settings, m_currentYear);
+        for (const char *p = m_dataStart; p < m_end;) {
+            const char *const stop = lineEnd(p, m_end);
+            splitPieces(p, stop, [&](int k, Piece piece) {
+                if (k >= static_cast<int>(m_binding.size()))
+                    return false;
+                const int f = m_binding[static_cast<size_t>(k)];
+                if (f >= 0 && piece.size > 0 && field(f).type == FieldType::DateTime)
+                    survey.add(piece.data, piece.size);
+                return true;
+            });
+            p = nextLine(stop, m_end);
+        }
+        const DateFormSurvey::Outcome found = survey.outcome();
+        // Without evidence that other settings wrote the file, dates that read either way are
+        // read as these settings say, as every file of this machine is.
+        const bool ambiguous =
+            found.ambiguous && (found.otherSettings || evidence == Evidence::WrittenOtherwise);
+        if (!found.found || (!found.otherSettings && !ambiguous))
+            return false;
+        m_told.otherSettings = found.otherSettings;
+        m_told.ambiguousDates = ambiguous;
+        m_told.dateForm = found.form;
+        m_told.dateFormIsRegional = found.regionalOrder;
+        if (ambiguous) {
+            m_told.alternativeForm = found.alternative;
+            m_told.exampleDate = cp1252::toUnicode(found.ambiguousExample);
+            m_told.exampleValue = found.formValue;
+            m_told.exampleAlternative = found.alternativeValue;
+        } else {
+            m_told.exampleDate = cp1252::toUnicode(found.otherExample);
+            m_told.exampleValue = found.otherValue;
+        }
+        if (!found.otherSettings)
+            return false;
+        m_formReader.emplace(m_table.m_settings, m_currentYear, found.form);
+        m_reader = &*m_formReader;
+        return true;
+    }
+
+    // The rows read so far go, and reading starts again at the first row.
+    void restart()
+    {
+        Table &t = m_table;
+        for (Column &c : t.m_columns) {
+            c.dates.clear();
+            c.texts.clear();
+        }
+        t.m_slotCount = 0;
+        t.m_order.clear();
+        m_told.cutValues = 0;
+        m_told.firstCutLine = 0;
+        m_told.firstCutField.clear();
+        m_told.leftOut.clear();
+        m_told.leftOutLines = 0;
+        std::fill(m_repeated.begin(), m_repeated.end(), 0);
+        std::fill(m_dropped.begin(), m_dropped.end(), 0);
+        m_standIns.clear();
+        m_p = m_dataStart;
+        m_line = m_dataLine;
+    }
+
+    // The cause is put into words for the lines listed alone: a file of garbage has many.
+    void leaveOut()
+    {
+        if (m_told.leftOutLines++ >= TextFileReport::kLeftOutListed)
+            return;
+        m_told.leftOut.push_back(
+            {m_line, m_surplus >= 0 ? QStringLiteral("List index out of bounds (%1)").arg(m_surplus)
+                                    : DateTimeReader::invalidMessage(
+                                          cp1252::toUnicode(m_badDate.data, m_badDate.size))});
     }
 
     TextRef readText(int f, Piece piece)
     {
         char *bytes = const_cast<char *>(piece.data);
-        unescapeInPlace(bytes, piece.size);
+        // Mapped back at the end of the load: until then the buffer holds the file as it is,
+        // so that it can be read again.
+        if (hasStandIn(bytes, piece.size))
+            m_standIns.push_back({bytes, piece.size});
         const int limit = field(f).size;
         qsizetype kept = piece.size;
         if (limit > 0 && kept > limit) {
             kept = limit;
-            if (m_told.cutValues++ == 0) {
-                m_told.firstCutLine = m_line;
-                m_told.firstCutField = field(f).name;
-            }
+            if (m_lineCuts++ == 0)
+                m_lineCutField = f;
         }
         return TextRef{bytes, static_cast<qint32>(kept)};
+    }
+
+    static bool hasStandIn(const char *p, qsizetype size)
+    {
+        for (const char *const end = p + size; p < end; ++p) {
+            if (static_cast<unsigned char>(*p - kCarriageReturnStandIn) <= 2)
+                return true;
+        }
+        return false;
     }
 
     // A line that fills every field needs no defaults; any other starts from them.
     void storeRow()
     {
         Table &t = m_table;
+        if (m_lineCuts > 0) {
+            if (m_told.cutValues == 0) {
+                m_told.firstCutLine = m_line;
+                m_told.firstCutField = field(m_lineCutField).name;
+            }
+            m_told.cutValues += m_lineCuts;
+        }
         const RowId row = t.newSlot();
         if (m_givenCount < static_cast<int>(m_stored.size()) && t.m_afterInsert)
             giveDefaults(row);
@@ -389,6 +551,9 @@ private:
     void finish()
     {
         Table &t = m_table;
+        for (const auto &[bytes, size] : m_standIns)
+            unescapeInPlace(bytes, size);
+        m_standIns.clear();
         t.sortRows();
         t.invalidateIndex();
         t.m_current = t.m_order.empty() ? -1 : 0;
@@ -411,24 +576,37 @@ private:
     TextFileReport &m_told;
     const char *m_p;
     const char *const m_end;
-    const DateTimeReader m_reader;
+    const int m_currentYear;
+    const DateTimeReader m_regional;
+    std::optional<DateTimeReader> m_formReader; // the form the file's dates were written in
+    const DateTimeReader *m_reader = &m_regional;
+    bool m_surveyed = false; // the file's dates were looked at for the form they are in
+    bool m_firstDateChecked = false;
     std::vector<int> m_stored;  // the fields a file holds, in the table's order
     std::vector<int> m_binding; // per column: its field, or -1 when it is not read
     QStringList m_columnNames;
     int m_line = 0; // of the line being read, the header being line 1
+    const char *m_dataStart = nullptr;
+    int m_dataLine = 0;
 
-    // The line being read: the values it gives, by field.
+    // The line being read: the values it gives, by field, and what keeps it from being read.
     std::vector<qint64> m_dates;
     std::vector<TextRef> m_texts;
     std::vector<char> m_given;
     int m_givenCount = 0;
+    int m_lineCuts = 0;
+    int m_lineCutField = 0;
+    int m_surplus = -1;
+    Piece m_badDate{nullptr, 0};
+    bool m_readAgain = false;
 
     bool m_haveDefaults = false;
     std::vector<qint64> m_defaultDates; // by field
     std::vector<TextRef> m_defaultTexts;
 
-    std::vector<char> m_repeated; // by field
-    std::vector<char> m_dropped;  // by column
+    std::vector<char> m_repeated;                         // by field
+    std::vector<char> m_dropped;                          // by column
+    std::vector<std::pair<char *, qsizetype>> m_standIns; // texts to map back at the end
 };
 
 void Table::loadTextFile(const QString &fileName, TextFileReport *report)
@@ -455,6 +633,9 @@ void Table::loadTextFile(const QString &fileName, TextFileReport *report)
     const qsizetype size = content.size();
     const char *const data = m_arena.adopt(std::move(content));
     TextLoader(*this, data, size, told).run();
+    // A caller that asked for no report still hears of the lines that gave no row.
+    if (!report && !told.leftOut.empty())
+        throw TextFileLineError(told.leftOut.front().cause);
 }
 
 } // namespace pensilio::memdata

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What loading a text file could not take exactly as it stands: its encoding, a zero byte, a
-// missing header, columns that were not read, values cut to their field. A load that took the
-// file whole leaves the report empty. Lines count from 1, the header being line 1.
+// missing header, columns that were not read, values cut to their field, dates written under
+// other regional settings, lines left out. A load that took the file whole leaves the report
+// empty. Lines count from 1, the header being line 1.
+
+#include "platform/core/DateTimeText.h"
+#include "platform/core/WallDateTime.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace pensilio::memdata {
 
@@ -31,11 +36,37 @@ struct TextFileReport
     QString firstCutField;
     bool lastLineUnended = false; // no line break at the end: the file may have been cut short
 
+    // Dates the regional settings read otherwise, or not at all, were read in 'dateForm': the
+    // file was written under other settings.
+    bool otherSettings = false;
+    // 'alternativeForm' reads the dates as well as 'dateForm' does, some of them with another
+    // value; 'dateForm' is the regional order where that is one of them.
+    bool ambiguousDates = false;
+    DateForm dateForm;
+    DateForm alternativeForm;
+    bool dateFormIsRegional = false; // 'dateForm' has the regional order
+    // A date of the file that shows the choice: as it reads in 'dateForm' and, where the dates
+    // are ambiguous, in 'alternativeForm'.
+    QString exampleDate;
+    WallDateTime exampleValue;
+    WallDateTime exampleAlternative;
+
+    // Lines that could not be read and gave no row: the first few, with the cause of each.
+    struct LeftOut
+    {
+        int line = 0;
+        QString cause;
+    };
+    static constexpr int kLeftOutListed = 10;
+    std::vector<LeftOut> leftOut;
+    int leftOutLines = 0;
+
     bool whole() const
     {
         return encoding == Encoding::Cp1252 && zeroByteLine == 0 && !headerMissing &&
                missingFields.isEmpty() && droppedColumns.isEmpty() && repeatedFields.isEmpty() &&
-               cutValues == 0 && !lastLineUnended;
+               cutValues == 0 && !lastLineUnended && !otherSettings && !ambiguousDates &&
+               leftOutLines == 0;
     }
 };
 

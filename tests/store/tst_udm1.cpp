@@ -58,6 +58,7 @@ private Q_SLOTS:
     void newMemoDefaultsReadTheClockTwice();
     void unreadableLineKeepsTheFileAsideOnce();
     void codePageFileThatLooksLikeUtf8IsNeitherToldNorCopied();
+    void ambiguousDatesSayWhichOrderWasTaken();
     void failedSaveGoesToTheUserDataFolder();
     void repeatedFailedSaveLeavesOneRecoveryFile();
     void damagedFileIsKeptAsideAndTold_data();
@@ -171,18 +172,21 @@ void tst_UDM1::unreadableLineKeepsTheFileAsideOnce()
         m_boxes.log.clear();
         {
             TDM1 dm1(services());
-            QCOMPARE(dm1.ScadData.recordCount(), 1);
+            QCOMPARE(dm1.ScadData.recordCount(), 2);
             firstCopy = run == 0 ? dm1.keptUnreadableFile() : firstCopy;
             QVERIFY(QFile::exists(dm1.keptUnreadableFile()));
             QCOMPARE(read(dm1.keptUnreadableFile()), original);
-            QCOMPARE(m_boxes.log,
-                     QStringList{
-                         QStringLiteral("error[Pensilio]: 'non una data' is not a valid date "
-                                        "and time.\nIl file letto è stato conservato come \"%1\".")
-                             .arg(dm1.keptUnreadableFile())});
+            QCOMPARE(
+                m_boxes.log,
+                QStringList{
+                    QStringLiteral("error[Pensilio]: 'non una data' is not a valid date and "
+                                   "time, riga 3.\nLa riga 3 non è stata letta: il suo memo non "
+                                   "è nell'elenco.\nIl file letto è stato conservato come \"%1\".")
+                        .arg(dm1.keptUnreadableFile())});
             QCOMPARE(dm1.keptUnreadableFile(), firstCopy); // the same bytes are kept once
         }
-        QCOMPARE(read(data), kHeader + "01/01/2024\tA\t\t251209190733\r\n");
+        QCOMPARE(read(data), kHeader + "01/01/2024\tA\t\t251209190733\r\n02/01/2024\tC\t\t"
+                                       "251209190733\r\n");
     }
     QCOMPARE(keptCopies().size(), 1);
 
@@ -213,6 +217,35 @@ void tst_UDM1::codePageFileThatLooksLikeUtf8IsNeitherToldNorCopied()
     QCOMPARE(m_boxes.log, QStringList());
     QCOMPARE(keptCopies(), QStringList());
     QCOMPARE(read(data), original);
+}
+
+// Read under month-day-year settings, a day-month-year file whose days are all 12 or less
+// swapped day and month without a word.
+void tst_UDM1::ambiguousDatesSayWhichOrderWasTaken()
+{
+    const QString data = m_dir.filePath(QStringLiteral("Memodata.dat"));
+    write(data, kHeader + "05/11/2024 19:07:33\tA\tn\tK\r\n");
+    Services s = services();
+    s.settings.shortDateFormat = QStringLiteral("M/d/yyyy");
+    {
+        TDM1 dm1(s);
+        QCOMPARE(dm1.ScadData.dateTime(dm1.ScadData.rowAt(0), dm1.ScadDataDataOra),
+                 WallDateTime::fromParts(2024, 5, 11, 19, 7, 33));
+        QCOMPARE(m_boxes.log,
+                 QStringList{QStringLiteral(
+                                 "error[Pensilio]: Le date del file si leggono sia come "
+                                 "mese/giorno/anno sia come giorno/mese/anno: sono state lette "
+                                 "come mese/giorno/anno, l'ordine di questo sistema "
+                                 "(\"05/11/2024 19:07:33\" è l'11 maggio 2024, non il 5 novembre "
+                                 "2024).\nIl file letto è stato conservato come \"%1\".")
+                                 .arg(dm1.keptUnreadableFile())});
+    }
+    QCOMPARE(read(data), kHeader + "5/11/2024 19:07:33\tA\tn\tK\r\n");
+    m_boxes.log.clear();
+    {
+        TDM1 again(s);
+    }
+    QCOMPARE(m_boxes.log, QStringList()); // told once: the file is now in this system's format
 }
 
 void tst_UDM1::failedSaveGoesToTheUserDataFolder()
@@ -327,9 +360,30 @@ void tst_UDM1::damagedFileIsKeptAsideAndTold_data()
                                       "potrebbe essere incompleto.";
     QTest::newRow("UTF-8, then a bad line")
         << "\xEF\xBB\xBF" + kHeader + "01/01/2024\tCaff\xC3\xA8\r\ndomani\tB\r\n" + memo
-        << "Caff\u00e8"
-        << "'domani' is not a valid date and time.\nIl file è scritto in UTF-8: è stato letto "
-           "come tale e alla chiusura sarà salvato in Windows-1252.";
+        << "Caff\u00e8,A"
+        << "'domani' is not a valid date and time, riga 3.\nLa riga 3 non è stata letta: il suo "
+           "memo non è nell'elenco.\nIl file è scritto in UTF-8: è stato letto come tale e alla "
+           "chiusura sarà salvato in Windows-1252.";
+    QTest::newRow("lines left out at the start, in the middle and at the end")
+        << kHeader + "domani\tX\r\n" + memo + "01/01/2024\tB\tn\tK\tin pi\xF9\r\n" +
+               "02/01/2024\tC\tn\tK\r\nieri\tY\r\n"
+        << "A,C"
+        << "'domani' is not a valid date and time, riga 2.\nNon sono state lette 3 righe, i cui "
+           "memo non sono nell'elenco: riga 2 ('domani' is not a valid date and time); riga 4 "
+           "(List index out of bounds (4)); riga 6 ('ieri' is not a valid date and time).";
+    QTest::newRow("written under month-day-year settings")
+        << kHeader + "11/25/2024 7:07:33 PM\tA\tn\tK\r\n"
+        << "A"
+        << "Il file è stato scritto con altre impostazioni internazionali: le date sono state "
+           "lette come mese/giorno/anno (\"11/25/2024 7:07:33 PM\" è il 25 novembre 2024) e alla "
+           "chiusura saranno salvate nel formato di questo sistema.";
+    QTest::newRow("written with dots, every day 12 or less")
+        << kHeader + "05.11.2024\tA\tn\tK\r\n"
+        << "A"
+        << "Il file è stato scritto con altre impostazioni internazionali e le sue date si "
+           "leggono sia come giorno.mese.anno sia come mese.giorno.anno: sono state lette come "
+           "giorno.mese.anno, l'ordine di questo sistema (\"05.11.2024\" è il 5 novembre 2024, "
+           "non l'11 maggio 2024); alla chiusura saranno salvate nel formato di questo sistema.";
 }
 
 // Every memo after a zero byte, a UTF-16 file, a BOM's dates, a file without header: all were

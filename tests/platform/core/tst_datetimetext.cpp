@@ -309,6 +309,9 @@ void tst_DateTimeText::unreadableLocaleFormatsFallBackToNumbers_data()
     // AM and PM both become "?" in the code page: the 24-hour clock.
     QTest::newRow("Greek markers") << "el_GR" << QByteArray("1/2/2024 13:30:05");
     QTest::newRow("Tamil markers") << "ta_IN" << QByteArray("1/2/2024 13:30:05");
+    // One marker the code page cannot hold whole: "???" and "????" read back here and nowhere else.
+    QTest::newRow("Amharic markers") << "am_ET" << QByteArray("01/02/2024 13:30:05");
+    QTest::newRow("Fulah PM marker") << "ff_GM" << QByteArray("1/2/2024 13:30:05");
     QTest::newRow("Korean") << "ko_KR" << QByteArray("2024.2.1 13:30:05");
     QTest::newRow("Japanese") << "ja_JP" << QByteArray("2024/02/01 13:30:05");
 }

@@ -5,6 +5,7 @@
 #include "support_memotable.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,36 @@ QString dump(const MemoTable &m)
     return rows.join(QLatin1Char(';'));
 }
 
+QString form(DateForm f)
+{
+    static const char *const orders[] = {"MDY", "DMY", "YMD"};
+    return QLatin1String(orders[static_cast<int>(f.order)]) + QLatin1Char(f.separator);
+}
+
+QString iso(WallDateTime value)
+{
+    const WallDateTime::Parts p = value.parts();
+    return QString::asprintf("%04d-%02d-%02d", p.year, p.month, p.day);
+}
+
+// Settings as a machine of each kind gives them.
+RegionalSettings settingsOf(const QString &kind)
+{
+    RegionalSettings s;
+    if (kind == QLatin1String("en_US")) {
+        s.shortDateFormat = QStringLiteral("M/d/yyyy");
+        s.longTimeFormat = QStringLiteral("h:mm:ss AP");
+        s.decimalSeparator = QLatin1Char('.');
+    } else if (kind == QLatin1String("de_DE")) {
+        s.shortDateFormat = QStringLiteral("dd.MM.yyyy");
+        s.dateSeparator = QLatin1Char('.');
+    } else if (kind == QLatin1String("sv_SE")) {
+        s.shortDateFormat = QStringLiteral("yyyy-MM-dd");
+        s.dateSeparator = QLatin1Char('-');
+    }
+    return s;
+}
+
 // The report in short: what the load did, item by item.
 QString summary(const TextFileReport &r)
 {
@@ -70,6 +101,21 @@ QString summary(const TextFileReport &r)
                    .arg(r.firstCutField);
     if (r.lastLineUnended)
         out << QStringLiteral("unended");
+    if (r.otherSettings)
+        out << QStringLiteral("other settings");
+    if (r.otherSettings || r.ambiguousDates)
+        out << QStringLiteral("read as ") + form(r.dateForm) +
+                   (r.dateFormIsRegional ? QStringLiteral(" (regional)") : QString());
+    if (r.ambiguousDates)
+        out << QStringLiteral("not as %1: \"%2\" %3 or %4")
+                   .arg(form(r.alternativeForm), r.exampleDate, iso(r.exampleValue),
+                        iso(r.exampleAlternative));
+    else if (r.otherSettings)
+        out << QStringLiteral("\"%1\" %2").arg(r.exampleDate, iso(r.exampleValue));
+    for (const TextFileReport::LeftOut &left : r.leftOut)
+        out << QStringLiteral("line %1: %2").arg(left.line).arg(left.cause);
+    if (r.leftOutLines > static_cast<int>(r.leftOut.size()))
+        out << QStringLiteral("%1 more left out").arg(r.leftOutLines - int(r.leftOut.size()));
     return out.join(QStringLiteral("; "));
 }
 
@@ -97,8 +143,11 @@ private Q_SLOTS:
     void valuesWithTabsAndLineBreaksSurvive();
     void reads_data();
     void reads();
-    void aBadLineKeepsTheRowsBeforeIt_data();
-    void aBadLineKeepsTheRowsBeforeIt();
+    void aBadLineHidesNoMemoAfterIt_data();
+    void aBadLineHidesNoMemoAfterIt();
+    void fileFromOtherSettingsLoadsWhole_data();
+    void fileFromOtherSettingsLoadsWhole();
+    void fileWrittenUnderAnyLocaleLoadsWholeUnderAnother();
     void loadReportsWhatItCouldNotTakeWhole_data();
     void loadReportsWhatItCouldNotTakeWhole();
     void codePageTextThatLooksLikeUtf8ReadsBackUnchanged_data();
@@ -239,41 +288,210 @@ void tst_TableTextFile::reads()
     QCOMPARE(m.table.state(), TableState::Browse);
 }
 
-void tst_TableTextFile::aBadLineKeepsTheRowsBeforeIt_data()
+// One bad line used to stop the load: every memo after it was missing and the end wrote the
+// file without them. Now the line alone is left out, and the report says which and why.
+void tst_TableTextFile::aBadLineHidesNoMemoAfterIt_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("five pieces")
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("report");
+    // The creation number counts the rows read: a line left out takes none.
+    QTest::newRow("bad date on the first memo line")
+        << kHeader + "31/02/2024 10:00\tX\r\n02/01/2024\tB\r\n01/01/2024\tA\r\n"
+        << "01/01/2024|A||251209190733|2;02/01/2024|B||251209190733|1"
+        << "line 2: '31/02/2024 10:00' is not a valid date and time";
+    QTest::newRow("surplus value in the middle")
         << kHeader +
                "02/01/2024\tB\r\n01/01/2024\tA\r\n01/01/2024\tX\tn\tK\tsurplus\r\n03/01/2024\tC\r\n"
-        << "List index out of bounds (4)"
-        << "01/01/2024|A||251209190733|2;02/01/2024|B||251209190733|1";
-    QTest::newRow("bad date") << kHeader + "02/01/2024\tB\r\n31/02/2024 10:00\tX\r\n"
-                              << "'31/02/2024 10:00' is not a valid date and time"
-                              << "02/01/2024|B||251209190733|1";
+        << "01/01/2024|A||251209190733|2;02/01/2024|B||251209190733|1;"
+           "03/01/2024|C||251209190733|3"
+        << "line 4: List index out of bounds (4)";
+    QTest::newRow("bad date on the last line, without a line break")
+        << kHeader + "02/01/2024\tB\r\ndomani\tZ"
+        << "02/01/2024|B||251209190733|1"
+        << "unended; line 3: 'domani' is not a valid date and time";
     QTest::newRow("surplus on the first memo line, even if empty")
-        << QByteArray("Oggetto\r\nA\t\tB\r\n") << "List index out of bounds (1)"
-        << "";
+        << QByteArray("Oggetto\r\nA\t\tB\r\nC\r\n") << "09/12/2025 19:07:33|C||251209190733|1"
+        << "missing DataOra,note,NumScad; line 2: List index out of bounds (1)";
+    QTest::newRow("a long value on a line left out is not told as cut")
+        << kHeader + "01/01/2024\t" + QByteArray(51, 's') + "\tn\tK\tsurplus\r\n"
+        << ""
+        << "line 2: List index out of bounds (4)";
+    QByteArray many = kHeader;
+    QStringList listed;
+    for (int line = 2; line <= 13; ++line) {
+        many += "x" + QByteArray::number(line) + "\tA\r\n";
+        if (line <= 11)
+            listed << QStringLiteral("line %1: 'x%1' is not a valid date and time").arg(line);
+    }
+    QTest::newRow("many bad lines: the first ten are listed")
+        << many + "01/01/2024\tB\r\n"
+        << "01/01/2024|B||251209190733|1"
+        << listed.join(QStringLiteral("; ")) + QStringLiteral("; 2 more left out");
 }
 
-void tst_TableTextFile::aBadLineKeepsTheRowsBeforeIt()
+void tst_TableTextFile::aBadLineHidesNoMemoAfterIt()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QString, error);
-    QFETCH(QString, kept);
+    QFETCH(QString, expected);
+    QFETCH(QString, report);
     writeFile(path("bad.dat"), content);
     MemoTable m;
-    try {
-        m.table.loadTextFile(path("bad.dat"));
-        QFAIL("no error");
-    } catch (const TextFileLineError &e) {
-        QCOMPARE(e.message(), error);
-    }
-    QCOMPARE(dump(m), kept);
+    TextFileReport told;
+    m.table.loadTextFile(path("bad.dat"), &told);
+    QCOMPARE(dump(m), expected);
+    QCOMPARE(summary(told), report);
+    QVERIFY(!told.whole());
     QCOMPARE(m.table.state(), TableState::Browse); // no half-read row is left pending
     m.add("new", 1);
-    QCOMPARE(m.table.recordCount(), kept.isEmpty() ? 1 : kept.count(QLatin1Char(';')) + 2);
+    QCOMPARE(m.table.recordCount(), expected.isEmpty() ? 1 : expected.count(QLatin1Char(';')) + 2);
+
+    // A caller that asks for no report hears of the first line left out, after the whole load.
+    MemoTable unasked;
+    try {
+        unasked.table.loadTextFile(path("bad.dat"));
+        QFAIL("no error");
+    } catch (const TextFileLineError &e) {
+        QCOMPARE(e.message(), told.leftOut.front().cause);
+    }
+    QCOMPARE(dump(unasked), expected);
+}
+
+// A file travels with the program. Written under other regional settings, it used to load
+// nothing, or swap day and month silently up to the first date that would not read.
+void tst_TableTextFile::fileFromOtherSettingsLoadsWhole_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("day-month-year under en_US: a day over 12 tells the order")
+        << "en_US" << kHeader + "05/11/2024 19:07:33\tA\tn\tK\r\n25/11/2024\tB\tn\tK\r\n"
+        << "11/5/2024 7:07:33 PM|A|n|K|1;11/25/2024|B|n|K|2"
+        << "other settings; read as DMY/; \"05/11/2024 19:07:33\" 2024-11-05";
+    QTest::newRow("day-month-year under en_US, every day 12 or less: the regional order wins")
+        << "en_US" << kHeader + "05/11/2024 19:07:33\tA\tn\tK\r\n01/02/2024\tB\tn\tK\r\n"
+        << "1/2/2024|B|n|K|2;5/11/2024 7:07:33 PM|A|n|K|1"
+        << "read as MDY/ (regional); not as DMY/: \"05/11/2024 19:07:33\" 2024-05-11 or "
+           "2024-11-05";
+    QTest::newRow("month-day-year with a 12-hour clock under it_IT")
+        << "it_IT" << kHeader + "11/25/2024 7:07:33 PM\tA\tn\tK\r\n1/2/2024\tB\tn\tK\r\n"
+        << "02/01/2024|B|n|K|2;25/11/2024 19:07:33|A|n|K|1"
+        << "other settings; read as MDY/; \"11/25/2024 7:07:33 PM\" 2024-11-25";
+    QTest::newRow("dots under it_IT")
+        << "it_IT" << kHeader + "25.11.2024 19:07:33\tA\tn\tK\r\n"
+        << "25/11/2024 19:07:33|A|n|K|1"
+        << "other settings; read as DMY. (regional); \"25.11.2024 19:07:33\" 2024-11-25";
+    QTest::newRow("dots under it_IT, every day 12 or less")
+        << "it_IT" << kHeader + "05.11.2024\tA\tn\tK\r\n"
+        << "05/11/2024|A|n|K|1"
+        << "other settings; read as DMY. (regional); not as MDY.: \"05.11.2024\" 2024-11-05 or "
+           "2024-05-11";
+    QTest::newRow("dots in the time as well")
+        << "it_IT" << kHeader + "25.11.2024 19.07.33\tA\tn\tK\r\n"
+        << "25/11/2024 19:07:33|A|n|K|1"
+        << "other settings; read as DMY. (regional); \"25.11.2024 19.07.33\" 2024-11-25";
+    QTest::newRow("year-month-day under en_US")
+        << "en_US" << kHeader + "2024-11-25 19:07:33\tA\tn\tK\r\n2024-01-02\tB\tn\tK\r\n"
+        << "1/2/2024|B|n|K|2;11/25/2024 7:07:33 PM|A|n|K|1"
+        << "other settings; read as YMD-; \"2024-11-25 19:07:33\" 2024-11-25";
+    QTest::newRow("day-month-year under de_DE")
+        << "de_DE" << kHeader + "25/11/2024\tA\tn\tK\r\n"
+        << "25.11.2024|A|n|K|1"
+        << "other settings; read as DMY/ (regional); \"25/11/2024\" 2024-11-25";
+    QTest::newRow("two-digit years under sv_SE leave year-first open: the regional order wins")
+        << "sv_SE" << kHeader + "25/11/24\tA\tn\tK\r\n"
+        << "2025-11-24|A|n|K|1"
+        << "other settings; read as YMD/ (regional); not as DMY/: \"25/11/24\" 2025-11-24 or "
+           "2024-11-25";
+    QTest::newRow("a file of these settings, every day 12 or less, says nothing")
+        << "it_IT" << kHeader + "05/11/2024 19:07:33\tA\tn\tK\r\n01/02/2024\tB\tn\tK\r\n"
+        << "01/02/2024|B|n|K|2;05/11/2024 19:07:33|A|n|K|1"
+        << "";
+    QTest::newRow("a line in yet another form is left out")
+        << "en_US"
+        << kHeader + "25.11.2024\tA\tn\tK\r\n2024-11-05\tB\tn\tK\r\n26.11.2024\tC\tn\tK\r\n"
+        << "11/25/2024|A|n|K|1;11/26/2024|C|n|K|2"
+        << "other settings; read as DMY.; \"25.11.2024\" 2024-11-25; line 3: '2024-11-05' is "
+           "not a valid date and time";
+    QTest::newRow("a bad date among this machine's dates is no sign of other settings")
+        << "it_IT" << kHeader + "05/11/2024\tA\tn\tK\r\nnon una data\tB\tn\tK\r\n"
+        << "05/11/2024|A|n|K|1"
+        << "line 3: 'non una data' is not a valid date and time";
+    QTest::newRow("no header, from other settings")
+        << "it_IT" << QByteArray("25.11.2024 19:07:33\tA\tn\tK\r\n")
+        << "25/11/2024 19:07:33|A|n|K|1"
+        << "no header, read as DataOra,Oggetto,note,NumScad; other settings; read as DMY. "
+           "(regional); \"25.11.2024 19:07:33\" 2024-11-25";
+}
+
+void tst_TableTextFile::fileFromOtherSettingsLoadsWhole()
+{
+    QFETCH(QString, settings);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QFETCH(QString, report);
+    writeFile(path("other.dat"), content);
+    MemoTable m;
+    m.table.setRegionalSettings(settingsOf(settings), &m.clock);
+    TextFileReport told;
+    m.table.loadTextFile(path("other.dat"), &told);
+    QCOMPARE(dump(m), expected);
+    QCOMPARE(summary(told), report);
+
+    // The end writes this machine's format, which the next start reads whole and says nothing.
+    m.table.saveTextFile(path("written.dat"));
+    MemoTable next;
+    next.table.setRegionalSettings(settingsOf(settings), &next.clock);
+    TextFileReport again;
+    next.table.loadTextFile(path("written.dat"), &again);
+    QCOMPARE(summary(again), QString());
+    QCOMPARE(next.table.textFileContent(), readFile(path("written.dat")));
+}
+
+// Written under one locale, a file stopped at its first line under most others, or swapped
+// day and month silently up to the first date that would not read.
+void tst_TableTextFile::fileWrittenUnderAnyLocaleLoadsWholeUnderAnother()
+{
+    // A day over 12 makes the order of every file plain; a midnight gives a date alone.
+    const WallDateTime memos[] = {WallDateTime::fromParts(2023, 12, 31),
+                                  WallDateTime::fromParts(2024, 3, 5, 8, 0, 0),
+                                  WallDateTime::fromParts(2024, 11, 25, 19, 7, 33)};
+    const auto carry = [&](const RegionalSettings &writer, const RegionalSettings &reader) {
+        MemoTable w;
+        w.table.setRegionalSettings(writer, &w.clock);
+        for (const WallDateTime &when : memos) {
+            w.table.append();
+            w.table.setFieldDateTime(w.dataOra, when);
+            w.table.post();
+        }
+        writeFile(path("carried.dat"), w.table.textFileContent());
+        MemoTable r;
+        r.table.setRegionalSettings(reader, &r.clock);
+        TextFileReport told;
+        r.table.loadTextFile(path("carried.dat"), &told);
+        if (r.table.recordCount() != 3 || told.leftOutLines != 0 || told.ambiguousDates)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            if (r.table.dateTime(r.table.rowAt(i), r.dataOra) != memos[i])
+                return false;
+        }
+        return true;
+    };
+    const RegionalSettings here[] = {settingsOf(QStringLiteral("it_IT")),
+                                     settingsOf(QStringLiteral("en_US"))};
+    QStringList failures;
+    for (const QLocale &locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const RegionalSettings there = RegionalSettings::fromLocale(locale);
+        for (const RegionalSettings &mine : here) {
+            if (!carry(there, mine) || !carry(mine, there))
+                failures << locale.name() + QLatin1Char('(') + there.shortDateFormat +
+                                QLatin1Char(' ') + there.longTimeFormat + QLatin1Char(')');
+        }
+    }
+    failures.removeDuplicates();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char(' '))));
 }
 
 void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
@@ -368,11 +586,13 @@ void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole_data()
     QTest::newRow("a header without a line break") << kHeader.chopped(2) << ""
                                                    << "unended"
                                                    << "";
-    QTest::newRow("what was read before a bad line is reported")
+    QTest::newRow("a bad line is reported with the rest")
         << kHeader + "01/03/2024\t" + QByteArray(51, 's') + "\r\nnon una data\tB\r\n" + memo
-        << QStringLiteral("01/03/2024|%1||251209190733|1").arg(QString(50, QLatin1Char('s')))
-        << "cut 1 from line 2 in Oggetto"
-        << "'non una data' is not a valid date and time";
+        << QStringLiteral("01/02/2024 08:30:00|Caff\u00e8|nota \u0080|K1|2;01/03/2024|%1||"
+                          "251209190733|1")
+               .arg(QString(50, QLatin1Char('s')))
+        << "cut 1 from line 2 in Oggetto; line 3: 'non una data' is not a valid date and time"
+        << "";
 }
 
 void tst_TableTextFile::loadReportsWhatItCouldNotTakeWhole()
