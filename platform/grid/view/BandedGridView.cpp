@@ -321,7 +321,11 @@ void BandedGridView::setFocusedColumn(int column)
         return;
     m_focusedColumn = column;
     viewport()->update();
-    announceFocusedCell();
+    // On a row read across its width the reader stays on the same cell: nothing new to hear.
+    const bool spanning =
+        m_model && m_model->focusedRow() >= 0 && m_model->rowAt(m_model->focusedRow()).kind != RowKind::Data;
+    if (!spanning)
+        announceFocusedCell();
     Q_EMIT focusedColumnChanged(column);
 }
 
@@ -354,6 +358,49 @@ void BandedGridView::announceFocusedCell()
         QAccessibleEvent event(focused, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void BandedGridView::setGroupExpanded(int row, bool expanded, Recursion recursion)
+{
+    if (!m_model || row < 0 || m_model->rowAt(row).kind != RowKind::Group)
+        return;
+    const bool was = m_model->isGroupExpanded(row);
+    if (expanded)
+        m_model->expandGroup(row, recursion);
+    else
+        m_model->collapseGroup(row, recursion);
+    if (m_model->isGroupExpanded(row) == was || !QAccessible::isActive())
+        return;
+    auto *table = static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this));
+    if (QAccessibleInterface *groupRow = table ? table->cellAt(row, 0) : nullptr) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(groupRow, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void BandedGridView::announceSortOf(int column)
+{
+    if (!m_model || column < 0 || !QAccessible::isActive())
+        return;
+    auto *table = static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this));
+    if (!table)
+        return;
+    QAccessibleInterface *header = nullptr;
+    if (column == m_model->groupColumn()) {
+        header = table->part(GridAccessiblePart::Kind::GroupButton, column);
+    } else {
+        const std::vector<int> &visible = m_model->columns().visibleColumns();
+        const auto at = std::find(visible.begin(), visible.end(), column);
+        if (at != visible.end())
+            header = table->cell(-1, int(at - visible.begin()));
+    }
+    if (!header)
+        return;
+    QAccessibleEvent event(header, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void BandedGridView::moveFocusTo(int row, int direction)
@@ -411,7 +458,18 @@ void BandedGridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
-    announceFocusedCell();
+    // Qt tells the reader of the grid itself once this handler returns; the cell comes after
+    // it, or the table's name would be the last thing heard.
+    if (m_focusAnnouncePending)
+        return;
+    m_focusAnnouncePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_focusAnnouncePending = false;
+            announceFocusedCell();
+        },
+        Qt::QueuedConnection);
 }
 
 void BandedGridView::focusOutEvent(QFocusEvent *event)

@@ -99,6 +99,11 @@ private:
     void updateScrollBars();
     void onFocusChanged(int row);
     void announceFocusedCell();
+    // Expands or collapses a group row, and tells the reader when its state changed.
+    void setGroupExpanded(int row, bool expanded, Recursion recursion = Recursion::ThisLevel);
+    // Tells the reader that the column's header (or group button) reads another sort now.
+    void announceSortOf(int column);
+    bool m_focusAnnouncePending = false;
     // Moves the focus to a row that takes it, looking further in the direction of the move
     // past footers.
     void moveFocusTo(int row, int direction = 1);

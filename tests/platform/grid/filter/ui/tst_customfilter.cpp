@@ -14,6 +14,7 @@
 #include "platform/grid/filter/ui/GridFilterUi.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -347,6 +348,35 @@ private Q_SLOTS:
         QCOMPARE(f.opened, QStringList{QStringLiteral("pensilio::grid::CustomFilterDialog")});
         // Columns without filtering have no drop-down.
         QCOMPARE(f.ui.showDropDown(0, QRect(10, 10, 100, 20)), nullptr);
+    }
+
+    // Regression: both operator lists and both value fields were named by the column, and the
+    // lists by their values: the two conditions sounded the same.
+    void conditionsSoundApart()
+    {
+        Fixture f;
+        QStringList heard;
+        f.act = [&heard](QDialog &dialog) {
+            CustomFilterDialog &d = custom(dialog);
+            child<QLineEdit>(&d, "value1")->setText(QStringLiteral("AUTO"));
+            for (const char *name : {"operator1", "value1", "operator2", "value2"}) {
+                QAccessibleInterface *iface =
+                    QAccessible::queryAccessibleInterface(child<QWidget>(&d, name));
+                heard << QStringLiteral("%1|%2|%3").arg(iface->text(QAccessible::Name),
+                                                       iface->text(QAccessible::Value),
+                                                       iface->text(QAccessible::Description));
+            }
+            // The keyboard starts on the first condition.
+            heard << QString::fromLatin1(d.focusWidget() ? d.focusWidget()->objectName().toLatin1()
+                                                         : QByteArray("<none>"));
+            press(d, QStringLiteral("Cancel"));
+        };
+        f.ui.openCustomFilter(kSubject);
+        QCOMPARE(heard, (QStringList{QStringLiteral("Operator 1|like|Oggetto"),
+                                     QStringLiteral("Value 1|AUTO|Oggetto"),
+                                     QStringLiteral("Operator 2||Oggetto"),
+                                     QStringLiteral("Value 2||Oggetto"),
+                                     QStringLiteral("operator1")}));
     }
 };
 

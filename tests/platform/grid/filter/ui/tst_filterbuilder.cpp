@@ -2,6 +2,7 @@
 // The filter builder dialog: its tree of rows, menus and lists, applying and cancelling, and
 // filter files saved and opened through a file-dialog double.
 
+#include "AccessibleEventLog.h"
 #include "Children.h"
 #include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
@@ -13,6 +14,7 @@
 #include "platform/grid/filter/ui/FilterPanel.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -493,6 +495,76 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Filters ( *.flt )")});
         QCOMPARE(qtNameFilters(QStringLiteral("Filters|*.flt|All|*.*")),
                  QStringList({QStringLiteral("Filters (*.flt)"), QStringLiteral("All (*.*)")}));
+    }
+
+    // Regression: the builder opened on "OK", so Space closed it; the controls inside the rows
+    // were missing from the accessibility tree and named by their values; a filled value field
+    // read "<empty>".
+    void opensOnItsFirstControlAndNamesTheRowsControlsByPurpose()
+    {
+        Fixture f;
+        f.filter->apply(FilterNode::group(FilterGroupOperator::And,
+                                          {c(FilterOperator::Equal, {"ALFA"})}));
+        QStringList heard;
+        bool startsOnTheFirstRow = false;
+        f.act = [&](FilterBuilderDialog &d) {
+            startsOnTheFirstRow = d.focusWidget() == rowButton(d, 0);
+            QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(tree(d));
+            for (int i = 0; i < rows->childCount(); ++i) {
+                QAccessibleInterface *row = rows->child(i);
+                heard << QStringLiteral("%1%2 '%3'")
+                             .arg(row->parent() == rows && rows->indexOfChild(row) == i
+                                      ? QString()
+                                      : QStringLiteral("!"),
+                                  testing::AccessibleEventLog::describe(row).section(QLatin1Char(' '), 0, 0),
+                                  row->text(QAccessible::Name));
+                for (int k = 0; k < row->childCount(); ++k) {
+                    QAccessibleInterface *control = row->child(k);
+                    if (control->state().invisible)
+                        continue;
+                    heard << QStringLiteral("  %1=%2")
+                                 .arg(testing::AccessibleEventLog::describe(control),
+                                      control->text(QAccessible::Value));
+                }
+            }
+            d.reject();
+        };
+        f.ui->openFilterBuilder();
+        QVERIFY(startsOnTheFirstRow);
+        QCOMPARE(heard.join(QLatin1Char('\n')),
+                 QStringLiteral("Grouping 'AND <root>'\n"
+                                "  ButtonMenu 'Filter'=\n"
+                                "  ComboBox 'Group operator'=AND\n"
+                                "  StaticText '<root>'=\n"
+                                "Grouping 'Oggetto equals ALFA'\n"
+                                "  ButtonMenu 'Row actions'=\n"
+                                "  ComboBox 'Column'=Oggetto\n"
+                                "  ComboBox 'Operator'=equals\n"
+                                "  EditableText 'Value'=ALFA\n"
+                                "Grouping 'press the button to add a new condition'\n"
+                                "  PushButton 'press the button to add a new condition'="));
+    }
+
+    // Regression: adding a row fired a burst of focus events and left the reader on a control the
+    // keyboard was not on.
+    void addingARowMovesTheKeyboardOnceOntoIt()
+    {
+        Fixture f;
+        QStringList heard;
+        bool onTheNewRow = false;
+        f.act = [&](FilterBuilderDialog &d) {
+            QTRY_VERIFY(d.isActiveWindow());
+            auto *add = child<QPushButton>(&d, "addCondition");
+            add->setFocus();
+            testing::AccessibleEventLog log({QAccessible::Focus});
+            add->click();
+            heard = log.lines;
+            onTheNewRow = d.focusWidget() == rowWidget<QComboBox>(d, 1, "operator");
+            d.reject();
+        };
+        f.ui->openFilterBuilder();
+        QCOMPARE(heard, QStringList{QStringLiteral("Focus ComboBox 'Operator'")});
+        QVERIFY(onTheNewRow);
     }
 };
 

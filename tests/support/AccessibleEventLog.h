@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Records what a screen reader would be told: each accessibility event as one line of text,
+// "<event> <role> '<name>'" (a state change adds the states it turned on), so a test compares
+// what is heard with a list of strings. One log at a time; it turns the accessibility
+// machinery on while it lives.
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QMetaEnum>
+#include <QStringList>
+
+namespace pensilio::testing {
+
+class AccessibleEventLog
+{
+public:
+    // Events of these kinds are kept; the rest (moves, resizes, object creation) are left out.
+    explicit AccessibleEventLog(QList<QAccessible::Event> kinds = {QAccessible::Focus,
+                                                                   QAccessible::StateChanged,
+                                                                   QAccessible::NameChanged,
+                                                                   QAccessible::DescriptionChanged,
+                                                                   QAccessible::MenuStart,
+                                                                   QAccessible::PopupMenuStart})
+        : m_kinds(std::move(kinds))
+    {
+        s_current = this;
+        QAccessible::setActive(true);
+        m_previous = QAccessible::installUpdateHandler(&AccessibleEventLog::record);
+    }
+    ~AccessibleEventLog()
+    {
+        QAccessible::installUpdateHandler(m_previous);
+        s_current = nullptr;
+    }
+    AccessibleEventLog(const AccessibleEventLog &) = delete;
+    AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;
+
+    static QString describe(QAccessibleInterface *iface)
+    {
+        if (!iface)
+            return QStringLiteral("<none>");
+        return QStringLiteral("%1 '%2'").arg(
+            QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(iface->role())),
+            iface->text(QAccessible::Name));
+    }
+
+    QStringList lines;
+    // The raw events' text payloads (text updates and caret moves), kept apart.
+    QStringList texts;
+
+private:
+    static void record(QAccessibleEvent *event)
+    {
+        AccessibleEventLog *log = s_current;
+        if (!log)
+            return;
+        if (event->type() == QAccessible::TextUpdated) {
+            log->texts << static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+            return;
+        }
+        if (!log->m_kinds.contains(event->type()))
+            return;
+        QString line = QStringLiteral("%1 %2").arg(
+            QString::fromLatin1(QMetaEnum::fromType<QAccessible::Event>().valueToKey(event->type())),
+            describe(event->accessibleInterface()));
+        if (event->type() == QAccessible::DescriptionChanged && event->accessibleInterface())
+            line += QStringLiteral(": ") +
+                    event->accessibleInterface()->text(QAccessible::Description);
+        if (event->type() == QAccessible::StateChanged) {
+            const QAccessible::State changed =
+                static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+            const QAccessible::State now = event->accessibleInterface()
+                                               ? event->accessibleInterface()->state()
+                                               : QAccessible::State();
+            if (changed.expanded || changed.collapsed)
+                line += now.expanded ? QStringLiteral(" expanded") : QStringLiteral(" collapsed");
+            if (changed.checked)
+                line += now.checked ? QStringLiteral(" checked") : QStringLiteral(" unchecked");
+            if (changed.selected)
+                line += now.selected ? QStringLiteral(" selected") : QStringLiteral(" unselected");
+        }
+        log->lines << line;
+    }
+
+    QList<QAccessible::Event> m_kinds;
+    QAccessible::UpdateHandler m_previous = nullptr;
+    static inline AccessibleEventLog *s_current = nullptr;
+};
+
+} // namespace pensilio::testing
