@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/report/PageView.h"
 
+#include "platform/core/AccessibleAnnouncements.h"
 #include "platform/report/PageAccessible.h"
 #include "platform/report/layout/PageReading.h"
 #include "platform/report/layout/PageRenderer.h"
@@ -28,19 +29,22 @@ PageView::PageView(const PageStore &store, QWidget *parent) : QWidget(parent), m
 void PageView::setPage(int index)
 {
     const QString before = readingText();
+    const bool samePage = index == m_page;
     m_page = index;
     m_textValid = false;
-    m_caret = 0;
     update();
-    if (!QAccessible::isActive())
+    if (samePage && readingText() == before)
+        return; // nothing a reader has not heard, and its caret stays where it is
+    m_caret = 0;
+    if (!accessibility::isHeard())
         return;
     // The reader hears the new page's name and finds its text where the old one was, the caret
     // at its start.
     QAccessibleEvent named(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
+    accessibility::announce(named);
     QAccessibleTextUpdateEvent text(this, 0, before, readingText());
     text.setCursorPosition(0);
-    QAccessible::updateAccessibility(&text);
+    accessibility::announce(text);
 }
 
 const QString &PageView::readingText() const
@@ -66,9 +70,9 @@ void PageView::setReadingCaret(int offset)
     if (bounded == m_caret)
         return;
     m_caret = bounded;
-    if (QAccessible::isActive()) {
+    if (accessibility::isHeard()) {
         QAccessibleTextCursorEvent moved(this, m_caret);
-        QAccessible::updateAccessibility(&moved);
+        accessibility::announce(moved);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/widgets/WidgetsAccessibility.h"
 
 #include "platform/widgets/BevelPanel.h"
+#include "platform/widgets/CalendarAccessibility.h"
 #include "platform/widgets/HyperlinkLabel.h"
 #include "platform/widgets/SplitDropDownButton.h"
 
@@ -190,6 +191,9 @@ public:
                 keys << key.toString(QKeySequence::NativeText);
         } else if (!button()->shortcut().isEmpty()) {
             keys << button()->shortcut().toString(QKeySequence::NativeText);
+        } else if (const QKeySequence mnemonic = QKeySequence::mnemonic(button()->text());
+                   !mnemonic.isEmpty()) {
+            keys << mnemonic.toString(QKeySequence::NativeText);
         }
         return keys;
     }
@@ -211,7 +215,7 @@ QAccessibleInterface *factory(const QString &key, QObject *object)
         return new AccessiblePanel(static_cast<BevelPanel *>(object));
     if (key == QLatin1String("QPushButton") || key == QLatin1String("QToolButton"))
         return new AccessibleButton(static_cast<QAbstractButton *>(object));
-    return nullptr;
+    return calendarAccessible(key, object);
 }
 
 } // namespace

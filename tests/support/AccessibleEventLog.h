@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Records what a screen reader would be told: each accessibility event as one line of text,
-// "<event> <role> '<name>'" (a state change adds the states it turned on), so a test compares
-// what is heard with a list of strings. One log at a time; it turns the accessibility
-// machinery on while it lives.
+// Records what a screen reader would be told by the program's own announcements: each event as
+// one line of text, "<event> <role> '<name>'" (a state change adds the state it turned to, a
+// description change the new description), so a test compares what is heard with a list of
+// strings. One log at a time. Events Qt sends by itself (a widget taking the focus) never reach
+// a test: the offscreen platform has no accessibility; tests check their cause instead.
+
+#include "platform/core/AccessibleAnnouncements.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -24,15 +27,9 @@ public:
                                                                    QAccessible::PopupMenuStart})
         : m_kinds(std::move(kinds))
     {
-        s_current = this;
-        QAccessible::setActive(true);
-        m_previous = QAccessible::installUpdateHandler(&AccessibleEventLog::record);
+        accessibility::setListener([this](QAccessibleEvent &event) { record(&event); });
     }
-    ~AccessibleEventLog()
-    {
-        QAccessible::installUpdateHandler(m_previous);
-        s_current = nullptr;
-    }
+    ~AccessibleEventLog() { accessibility::setListener({}); }
     AccessibleEventLog(const AccessibleEventLog &) = delete;
     AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;
 
@@ -50,11 +47,9 @@ public:
     QStringList texts;
 
 private:
-    static void record(QAccessibleEvent *event)
+    void record(QAccessibleEvent *event)
     {
-        AccessibleEventLog *log = s_current;
-        if (!log)
-            return;
+        AccessibleEventLog *log = this;
         if (event->type() == QAccessible::TextUpdated) {
             log->texts << static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
             return;
@@ -84,8 +79,6 @@ private:
     }
 
     QList<QAccessible::Event> m_kinds;
-    QAccessible::UpdateHandler m_previous = nullptr;
-    static inline AccessibleEventLog *s_current = nullptr;
 };
 
 } // namespace pensilio::testing

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/grid/view/BandedGridView.h"
 
+#include "platform/core/AccessibleAnnouncements.h"
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/model/RowCopy.h"
 #include "platform/grid/view/GridAccessible.h"
@@ -34,7 +35,7 @@ void BandedGridView::notifyAccessibility(int change, int first, int last)
         this, static_cast<QAccessibleTableModelChangeEvent::ModelChangeType>(change));
     event.setFirstRow(first);
     event.setLastRow(last);
-    QAccessible::updateAccessibility(&event);
+    accessibility::announce(event);
 }
 
 BandedGridView::~BandedGridView() = default;
@@ -350,13 +351,13 @@ void BandedGridView::onFocusChanged(int row)
 
 void BandedGridView::announceFocusedCell()
 {
-    if (!hasFocus() || !QAccessible::isActive())
+    if (!hasFocus() || !accessibility::isHeard())
         return;
     // Tell the reader which cell, header or button has the focus now, so that it reads it.
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
     if (QAccessibleInterface *focused = table ? table->focusChild() : nullptr) {
         QAccessibleEvent event(focused, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
+        accessibility::announce(event);
     }
 }
 
@@ -369,7 +370,7 @@ void BandedGridView::setGroupExpanded(int row, bool expanded, Recursion recursio
         m_model->expandGroup(row, recursion);
     else
         m_model->collapseGroup(row, recursion);
-    if (m_model->isGroupExpanded(row) == was || !QAccessible::isActive())
+    if (m_model->isGroupExpanded(row) == was || !accessibility::isHeard())
         return;
     auto *table = static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this));
     if (QAccessibleInterface *groupRow = table ? table->cellAt(row, 0) : nullptr) {
@@ -377,13 +378,13 @@ void BandedGridView::setGroupExpanded(int row, bool expanded, Recursion recursio
         changed.expanded = true;
         changed.collapsed = true;
         QAccessibleStateChangeEvent event(groupRow, changed);
-        QAccessible::updateAccessibility(&event);
+        accessibility::announce(event);
     }
 }
 
 void BandedGridView::announceSortOf(int column)
 {
-    if (!m_model || column < 0 || !QAccessible::isActive())
+    if (!m_model || column < 0 || !accessibility::isHeard())
         return;
     auto *table = static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this));
     if (!table)
@@ -400,7 +401,7 @@ void BandedGridView::announceSortOf(int column)
     if (!header)
         return;
     QAccessibleEvent event(header, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    accessibility::announce(event);
 }
 
 void BandedGridView::moveFocusTo(int row, int direction)

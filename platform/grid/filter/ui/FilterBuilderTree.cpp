@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/grid/filter/ui/FilterBuilderTree.h"
 
+#include "platform/core/AccessibleAnnouncements.h"
 #include <QAccessibleWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -99,9 +100,9 @@ void FilterBuilderRow::setRowText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    if (QAccessible::isActive()) {
+    if (accessibility::isHeard()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
+        accessibility::announce(event);
     }
 }
 
