@@ -36,6 +36,7 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
     buildPageArea();
     auto *bar = addToolBar(QStringLiteral("Preview"));
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
+    bar->setAccessibleName(bar->windowTitle()); // a bar is no window: Qt would leave it nameless
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addZoomButtons();
@@ -59,7 +60,7 @@ void PreviewWindow::buildPageArea()
     m_view->setObjectName(QStringLiteral("Page"));
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("PageArea"));
-    m_scroll->setAccessibleName(QStringLiteral("Preview"));
+    m_scroll->setAccessibleName(QStringLiteral("Page view"));
     // The page takes the focus; the scroll area around it would be a second, empty stop for Tab.
     // Arrow keys the page does not take still reach it and scroll.
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -167,6 +168,7 @@ void PreviewWindow::buildStatusBar()
     statusBar()->addPermanentWidget(m_pages, 1);
     // The window's edges size it; the grip would only be a nameless object to a reader.
     statusBar()->setSizeGripEnabled(false);
+    statusBar()->setAccessibleName(QStringLiteral("Status"));
 }
 
 void PreviewWindow::followTheStore()

@@ -42,6 +42,9 @@ public:
             iface->text(QAccessible::Name));
     }
 
+    // The lines joined, one a line: a failed comparison then shows every line.
+    QString text() const { return lines.join(QLatin1Char('\n')); }
+
     QStringList lines;
     // The raw events' text payloads (text updates and caret moves), kept apart.
     QStringList texts;

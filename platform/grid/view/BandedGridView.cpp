@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
 
 namespace pensilio::grid {
 
@@ -322,11 +323,7 @@ void BandedGridView::setFocusedColumn(int column)
         return;
     m_focusedColumn = column;
     viewport()->update();
-    // On a row read across its width the reader stays on the same cell: nothing new to hear.
-    const bool spanning =
-        m_model && m_model->focusedRow() >= 0 && m_model->rowAt(m_model->focusedRow()).kind != RowKind::Data;
-    if (!spanning)
-        announceFocusedCell();
+    announceFocusedCell();
     Q_EMIT focusedColumnChanged(column);
 }
 
@@ -351,9 +348,23 @@ void BandedGridView::onFocusChanged(int row)
 
 void BandedGridView::announceFocusedCell()
 {
-    if (!hasFocus() || !accessibility::isHeard())
+    if (!hasFocus())
         return;
-    // Tell the reader which cell, header or button has the focus now, so that it reads it.
+    // Tell the reader which cell, header or button has the focus now, so that it reads it; once:
+    // a sort or a change elsewhere that leaves the keyboard where it was is no move.
+    const GridRow row =
+        m_model && m_model->focusedRow() >= 0 ? m_model->rowAt(m_model->focusedRow()) : GridRow{};
+    const bool spanning = m_headerFocus < 0 && row.kind != RowKind::Data;
+    // A header moved into the group-by box (or back) is another object for the reader.
+    const std::array<qint64, 6> place{m_headerFocus,    m_model ? m_model->groupColumn() : -1,
+                                      qint64(row.kind), qint64(row.row),
+                                      row.group,        spanning ? -1 : m_focusedColumn};
+    if (m_focusAnnounced && place == m_announcedPlace)
+        return;
+    m_focusAnnounced = true;
+    m_announcedPlace = place;
+    if (!accessibility::isHeard())
+        return;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
     if (QAccessibleInterface *focused = table ? table->focusChild() : nullptr) {
         QAccessibleEvent event(focused, QAccessible::Focus);
@@ -476,6 +487,7 @@ void BandedGridView::focusInEvent(QFocusEvent *event)
 void BandedGridView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    m_focusAnnounced = false; // coming back is a move the reader hears
     // A drop-down or a dialog opened from a header gives the focus back to it; leaving the grid
     // otherwise puts the keyboard back on the rows.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)

@@ -232,10 +232,8 @@ void tst_GridAccessible::headerSpaceAnnouncesTheSort()
     testing::AccessibleEventLog log;
     QTest::keyClick(&g.view, Qt::Key_Space);
     QTest::keyClick(&g.view, Qt::Key_Space);
-    QCOMPARE(log.lines,
-             (QStringList{
-                 QStringLiteral("DescriptionChanged ColumnHeader 'Oggetto': sorted ascending"),
-                 QStringLiteral("DescriptionChanged ColumnHeader 'Oggetto': sorted descending")}));
+    QCOMPARE(log.text(), QStringLiteral("DescriptionChanged ColumnHeader 'Oggetto': sorted ascending\n"
+                                        "DescriptionChanged ColumnHeader 'Oggetto': sorted descending"));
     QCOMPARE(g.iface->focusChild()->text(QAccessible::Description),
              QStringLiteral("sorted descending"));
     // Another column's sort leaves this one unsorted, and its header says nothing of a sort.
@@ -260,8 +258,8 @@ void tst_GridAccessible::groupRowAnnouncesExpandedAndCollapsed()
     QTest::keyClick(&g.view, Qt::Key_Right);
     QTest::keyClick(&g.view, Qt::Key_Right); // already open: nothing changed, nothing said
     QTest::keyClick(&g.view, Qt::Key_Left);
-    QCOMPARE(log.lines, (QStringList{QStringLiteral("StateChanged Cell 'Oggetto : first' expanded"),
-                                     QStringLiteral("StateChanged Cell 'Oggetto : first' collapsed")}));
+    QCOMPARE(log.text(), QStringLiteral("StateChanged Cell 'Oggetto : first' expanded\n"
+                                        "StateChanged Cell 'Oggetto : first' collapsed"));
 }
 
 // Regression: a group row read "Oggetto : first" in every column, and a footer was a row of
@@ -289,9 +287,9 @@ void tst_GridAccessible::groupRowAndEmptyFooterReadOnceAcrossTheRow()
     g.model.setFocusedRow(0);
     testing::AccessibleEventLog log;
     // Across a group row the reader stays on its one cell: nothing new to hear.
-    QTest::keyClick(&g.view, Qt::Key_Right);
-    QTest::keyClick(&g.view, Qt::Key_Right);
-    QCOMPARE(log.lines, QStringList());
+    QTest::keyClick(&g.view, Qt::Key_End);
+    QTest::keyClick(&g.view, Qt::Key_Home);
+    QCOMPARE(log.text(), QString());
     QCOMPARE(g.iface->focusChild(), g.table->cellAt(0, 0));
 }
 
