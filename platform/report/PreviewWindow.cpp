@@ -61,6 +61,7 @@ void PreviewWindow::buildPageArea()
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("PageArea"));
     m_scroll->setAccessibleName(QStringLiteral("Page view"));
+    m_scroll->viewport()->setAccessibleName(QStringLiteral("Page"));
     // The page takes the focus; the scroll area around it would be a second, empty stop for Tab.
     // Arrow keys the page does not take still reach it and scroll.
     m_scroll->setFocusPolicy(Qt::NoFocus);

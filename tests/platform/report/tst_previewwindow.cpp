@@ -439,6 +439,9 @@ void walk(QAccessibleInterface *node, QStringList &out, int depth = 0)
         QAccessibleInterface *child = node->child(i);
         if (!child || child->state().invisible)
             continue;
+        // The progress panel reads as the run's progress, even emptied; it is tested on its own.
+        if (child->object() && child->object()->objectName() == QLatin1String("Progress"))
+            continue;
         out << QString(depth * 2, QLatin1Char(' ')) + testing::AccessibleEventLog::describe(child);
         walk(child, out, depth + 1);
     }

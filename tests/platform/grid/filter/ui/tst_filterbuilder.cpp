@@ -251,8 +251,7 @@ private Q_SLOTS:
         Fixture f;
         f.act = [](FilterBuilderDialog &d) {
             // The line under the rows adds a condition to the root.
-            QTest::mouseClick(qobject_cast<QPushButton *>(tree(d)->itemWidget(itemAt(d, 1), 0)),
-                              Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "addCondition"), Qt::LeftButton);
             rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral("ALFA"));
             Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral("ALFA"));
             menuAction(rowButton(d, 0), QStringLiteral("Add &Group"))->trigger();
