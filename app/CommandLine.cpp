@@ -75,7 +75,7 @@ QString usage()
         "                                nota e NumScad separati da TAB\n"
         "  --help                        mostra questo aiuto\n"
         "\n"
-        "DATA e ORA nel formato regionale, come nel file dei memo (ora: %1).\n"
+        "DATA e ORA nel formato regionale, come nel file dei memo (esempio: %1).\n"
         "Se il programma è aperto su questa cartella, il comando passa alla finestra aperta.\n"
         "Stato di uscita: 0 eseguito, 1 non riuscito, 2 comando non valido.\n");
 }

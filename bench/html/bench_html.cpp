@@ -5,6 +5,7 @@
 //   bench_html [count ...]      default 1,000,000
 
 #include "bench/MemoGenerator.h"
+#include "bench/MemoGridColumns.h"
 #include "bench/MemoTable.h"
 #include "platform/core/Clock.h"
 #include "platform/grid/export/HtmlExport.h"
@@ -50,29 +51,6 @@ bool resetPeak()
 }
 
 using bench::defineMemoTable;
-
-GridColumnSet memoColumns()
-{
-    GridColumnSet set;
-    set.addBand({QString(), 382, BandFixing::Left, Qt::AlignCenter});
-    set.addBand({QStringLiteral("Note"), 0, BandFixing::None, Qt::AlignCenter});
-    auto column = [&set](const char *field, int band, int col, int lines, int width, bool shown) {
-        GridColumn c;
-        c.fieldName = QString::fromLatin1(field);
-        c.band = band;
-        c.colIndex = col;
-        c.lineCount = lines;
-        c.width = width;
-        c.visible = shown;
-        set.addColumn(c);
-    };
-    column("RecId", 0, 0, 1, 0, false);
-    column("DataOra", 0, 1, 2, 90, true);
-    column("NumScad", 0, 2, 1, 0, false);
-    column("Oggetto", 0, 3, 2, 194, true);
-    column("Note", 1, 0, 2, 668, true);
-    return set;
-}
 
 struct Measured
 {
@@ -134,7 +112,7 @@ int main(int argc, char **argv)
         table.loadTextFile(data);
 
         GridViewModel model;
-        model.setColumns(memoColumns());
+        model.setColumns(bench::memoGridColumns());
         model.setTable(&table);
         GridViewModelHtmlSource source(model);
         HtmlExportLook look;

@@ -21,18 +21,21 @@ GridStyle style(ColorSpec background, ColorSpec text, const char *family, int pi
     return s;
 }
 
-} // namespace
-
-void configureMemoGrid(GridViewModel &view)
+// The look the form gives its parts: named as the form names them, so the columns below read
+// like the form's own declaration.
+struct MemoGridLook
 {
-    const QColor darkBlue(0x00, 0x00, 0x8A);
-    const GridStyle cxStyle1 =
-        style(QPalette::Light, QPalette::WindowText, "MS Sans Serif", 11, false);
-    const GridStyle cxStyle3 = style(QPalette::Light, QColor(0x00, 0x80, 0x00), "Tahoma", 12, true);
-    const GridStyle cxStyle10 = style(QPalette::Base, darkBlue, "HE_TERMINAL", 12, false);
-    const GridStyle cxStyle13 = style(QPalette::ToolTipBase, darkBlue, "Tahoma", 12, true);
-    const GridStyle cxStyle14 = style(QPalette::ToolTipBase, darkBlue, "HE_TERMINAL", 12, false);
+    GridStyle cxStyle1 = style(QPalette::Light, QPalette::WindowText, "MS Sans Serif", 11, false);
+    GridStyle cxStyle3 = style(QPalette::Light, QColor(0x00, 0x80, 0x00), "Tahoma", 12, true);
+    GridStyle cxStyle10 = style(QPalette::Base, darkBlue(), "HE_TERMINAL", 12, false);
+    GridStyle cxStyle13 = style(QPalette::ToolTipBase, darkBlue(), "Tahoma", 12, true);
+    GridStyle cxStyle14 = style(QPalette::ToolTipBase, darkBlue(), "HE_TERMINAL", 12, false);
 
+    static QColor darkBlue() { return QColor(0x00, 0x00, 0x8A); }
+};
+
+GridColumnSet memoColumns(const MemoGridLook &look)
+{
     GridColumnSet set;
     set.addBand(GridBand{QString(), 382, BandFixing::Left, Qt::AlignCenter});
     set.addBand(GridBand{QStringLiteral("Note"), 0, BandFixing::None, Qt::AlignCenter});
@@ -54,8 +57,8 @@ void configureMemoGrid(GridViewModel &view)
     dataOra.band = 0, dataOra.colIndex = 1, dataOra.lineCount = 2, dataOra.width = 90;
     dataOra.headerAlignment = Qt::AlignCenter;
     dataOra.options = noFilterNoGroup;
-    dataOra.contentStyle = cxStyle14;
-    dataOra.headerStyle = cxStyle13;
+    dataOra.contentStyle = look.cxStyle14;
+    dataOra.headerStyle = look.cxStyle13;
     set.addColumn(dataOra);
 
     GridColumn numScad;
@@ -69,8 +72,8 @@ void configureMemoGrid(GridViewModel &view)
     oggetto.fieldName = QStringLiteral("Oggetto");
     oggetto.band = 0, oggetto.colIndex = 3, oggetto.lineCount = 2, oggetto.width = 194;
     oggetto.headerAlignment = Qt::AlignHCenter | Qt::AlignTop;
-    oggetto.contentStyle = cxStyle14;
-    oggetto.headerStyle = cxStyle13;
+    oggetto.contentStyle = look.cxStyle14;
+    oggetto.headerStyle = look.cxStyle13;
     set.addColumn(oggetto);
 
     // Bound as "Note" to the field the table calls "note": names match ignoring case.
@@ -80,24 +83,27 @@ void configureMemoGrid(GridViewModel &view)
     note.band = 1, note.colIndex = 0, note.lineCount = 2, note.width = 668;
     note.headerAlignment = Qt::AlignHCenter | Qt::AlignTop;
     note.options = noFilterNoGroup;
-    note.contentStyle = cxStyle10;
-    note.headerStyle = cxStyle13;
+    note.contentStyle = look.cxStyle10;
+    note.headerStyle = look.cxStyle13;
     set.addColumn(note);
+    return set;
+}
 
-    const int numScadColumn = set.findColumn(u"NumScad");
-    view.setColumns(std::move(set));
-    view.setKeyFieldName(QStringLiteral("NumScad"));
-
-    // One summary group counts NumScad in the group footer, but its fourteen links are all empty:
-    // it serves no grouping, so every group footer stays empty.
+// One summary group counts NumScad in the group footer, but its fourteen links are all empty:
+// it serves no grouping, so every group footer stays empty.
+GridSummaries memoSummaries(int numScadColumn)
+{
     GridSummaries summaries;
     SummaryGroup count;
     count.linkedColumns.assign(14, -1);
     count.footerItems.push_back(
         SummaryItem{numScadColumn, SummaryKind::Count, QStringLiteral("#####")});
     summaries.groups.push_back(std::move(count));
-    view.setSummaries(std::move(summaries));
+    return summaries;
+}
 
+GridViewOptions memoViewOptions()
+{
     GridViewOptions options;
     options.groupByBox = true;
     options.bandHeaders = true;
@@ -107,13 +113,30 @@ void configureMemoGrid(GridViewModel &view)
     options.hideSelection = true;
     options.deleting = true;
     options.groupFooters = GroupFooterMode::Always;
-    view.setOptions(options);
+    return options;
+}
 
+GridViewStyles memoViewStyles(const MemoGridLook &look)
+{
     GridViewStyles styles;
-    styles.header = cxStyle1;
-    styles.indicator = cxStyle1;
-    styles.footer = cxStyle3;
-    view.setStyles(std::move(styles));
+    styles.header = look.cxStyle1;
+    styles.indicator = look.cxStyle1;
+    styles.footer = look.cxStyle3;
+    return styles;
+}
+
+} // namespace
+
+void configureMemoGrid(GridViewModel &view)
+{
+    const MemoGridLook look;
+    GridColumnSet columns = memoColumns(look);
+    const int numScadColumn = columns.findColumn(u"NumScad");
+    view.setColumns(std::move(columns));
+    view.setKeyFieldName(QStringLiteral("NumScad"));
+    view.setSummaries(memoSummaries(numScadColumn));
+    view.setOptions(memoViewOptions());
+    view.setStyles(memoViewStyles(look));
 }
 
 } // namespace pensilio

@@ -253,15 +253,14 @@ private Q_SLOTS:
             // The line under the rows adds a condition to the root.
             QTest::mouseClick(child<QPushButton>(&d, "addCondition"), Qt::LeftButton);
             rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral("ALFA"));
-            Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral("ALFA"));
             menuAction(rowButton(d, 0), QStringLiteral("Add &Group"))->trigger();
             auto *group = rowWidget<QComboBox>(d, 2, "groupOperator");
             group->setCurrentIndex(group->findText(QStringLiteral("OR")));
             auto *op = rowWidget<QComboBox>(d, 3, "operator");
             op->setCurrentIndex(op->findText(QStringLiteral("like")));
-            Q_EMIT rowWidget<QLineEdit>(d, 3, "value")->textEdited(QStringLiteral("%TA"));
+            rowWidget<QLineEdit>(d, 3, "value")->setText(QStringLiteral("%TA"));
             menuAction(rowButton(d, 3), QStringLiteral("Add &Condition"))->trigger();
-            Q_EMIT rowWidget<QLineEdit>(d, 4, "value")->textEdited(QStringLiteral("ALFA"));
+            rowWidget<QLineEdit>(d, 4, "value")->setText(QStringLiteral("ALFA"));
             // The root changes to OR, and the first condition goes again.
             auto *root = rowWidget<QComboBox>(d, 0, "groupOperator");
             root->setCurrentIndex(root->findText(QStringLiteral("OR")));
@@ -285,7 +284,7 @@ private Q_SLOTS:
             op->setCurrentIndex(op->findText(QStringLiteral("does not equal")));
             QTest::mouseClick(child<QPushButton>(&d, "apply"), Qt::LeftButton);
             QVERIFY(d.isVisible());
-            Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral("GAMMA"));
+            rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral("GAMMA"));
             QTest::mouseClick(child<QPushButton>(&d, "cancel"), Qt::LeftButton);
         };
         f.ui->openFilterBuilder();
@@ -314,7 +313,7 @@ private Q_SLOTS:
         Fixture f;
         f.filter->apply(c(FilterOperator::Equal, {"BETA"}));
         f.act = [](FilterBuilderDialog &d) {
-            Q_EMIT rowWidget<QLineEdit>(d, 1, "value")->textEdited(QStringLiteral(u"\u4E2D"));
+            rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral(u"\u4E2D"));
             QTest::mouseClick(child<QPushButton>(&d, "ok"), Qt::LeftButton);
             QVERIFY(d.isVisible());
         };
