@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -219,6 +220,25 @@ QAccessibleInterface *factory(const QString &key, QObject *object)
 }
 
 } // namespace
+
+void nameControl(QWidget *control, const QString &name)
+{
+    control->setAccessibleName(name);
+    QWidget *parent = control->parentWidget();
+    if (!parent)
+        return;
+    QLabel *label = nullptr;
+    for (QLabel *sibling : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (sibling->buddy() == control)
+            label = sibling;
+    }
+    if (!label) {
+        label = new QLabel(parent);
+        label->setBuddy(control);
+        label->hide();
+    }
+    label->setText(name);
+}
 
 bool isBehindModalWindow(const QWidget *control)
 {

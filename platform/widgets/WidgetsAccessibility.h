@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 namespace pensilio::widgets {
@@ -14,6 +15,11 @@ namespace pensilio::widgets {
 // Registers the accessibility factory once; every widget of this folder calls it when built, and
 // so do the windows whose buttons assistive technology presses.
 void installWidgetsAccessibility();
+
+// Names a control by its purpose where the window shows no label for it. Qt on Linux reads a
+// combo box by its value and takes its name from the label whose buddy it is, so the control
+// gets both: its accessible name, and a hidden label of that text beside it.
+void nameControl(QWidget *control, const QString &name);
 
 // True while a modal window other than the control's own (or one of its parents) is open.
 bool isBehindModalWindow(const QWidget *control);

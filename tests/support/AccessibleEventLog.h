@@ -33,13 +33,25 @@ public:
     AccessibleEventLog(const AccessibleEventLog &) = delete;
     AccessibleEventLog &operator=(const AccessibleEventLog &) = delete;
 
+    // What a reader says a control is called: the label that names it where there is one (on
+    // Linux a combo box is named so), its own name otherwise.
+    static QString nameOf(QAccessibleInterface *iface)
+    {
+        for (const auto &[label, relation] : iface->relations(QAccessible::Label)) {
+            Q_UNUSED(relation)
+            if (label && !label->text(QAccessible::Name).isEmpty())
+                return label->text(QAccessible::Name);
+        }
+        return iface->text(QAccessible::Name);
+    }
+
     static QString describe(QAccessibleInterface *iface)
     {
         if (!iface)
             return QStringLiteral("<none>");
         return QStringLiteral("%1 '%2'").arg(
             QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(iface->role())),
-            iface->text(QAccessible::Name));
+            nameOf(iface));
     }
 
     // The lines joined, one a line: a failed comparison then shows every line.

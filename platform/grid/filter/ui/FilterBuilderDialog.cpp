@@ -8,6 +8,7 @@
 #include "platform/grid/filter/ui/FilterBuilderTree.h"
 #include "platform/grid/filter/ui/FilterFileDialogs.h"
 #include "platform/widgets/MenuAccessibility.h"
+#include "platform/widgets/WidgetsAccessibility.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -344,7 +345,7 @@ QWidget *FilterBuilderDialog::groupRow(EditNode &node, const EditNode *focus)
     });
     auto *label = new QLabel(groupPlaceholder(&node == m_root.get()), row);
     // Named by purpose; the value ("AND", "OR") reads as the value.
-    op->setAccessibleName(stockText(QStringLiteral("Group operator")));
+    widgets::nameControl(op, stockText(QStringLiteral("Group operator")));
     op->setAccessibleDescription(label->text());
     layout->addWidget(button);
     layout->addWidget(op);
@@ -369,7 +370,7 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
         column->addItem(c.caption, c.id);
     column->setCurrentIndex(column->findData(node.column));
     const FilterColumn *filterColumn = m_columns.byId(node.column);
-    column->setAccessibleName(stockText(QStringLiteral("Column")));
+    widgets::nameControl(column, stockText(QStringLiteral("Column")));
     layout->addWidget(column);
 
     auto *op = new QComboBox(row);
@@ -378,7 +379,7 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
     for (const FilterOperator o : builderOperators(type))
         op->addItem(operatorName(o), int(o));
     op->setCurrentIndex(op->findData(int(node.op)));
-    op->setAccessibleName(stockText(QStringLiteral("Operator")));
+    widgets::nameControl(op, stockText(QStringLiteral("Operator")));
     layout->addWidget(op);
 
     connect(column, &QComboBox::currentIndexChanged, this, [this, &node, column] {

@@ -2,6 +2,7 @@
 // The custom filter dialog as "(Custom...)" opens it: when it opens rather than the filter
 // builder, its texts and lists, where it starts, and what OK, Cancel and bad values do.
 
+#include "AccessibleEventLog.h"
 #include "Children.h"
 #include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
@@ -198,8 +199,10 @@ private Q_SLOTS:
             CustomFilterDialog &d = custom(dialog);
             QCOMPARE(d.windowTitle(), QStringLiteral("Custom Filter"));
             QStringList labels;
-            for (const QLabel *label : d.findChildren<QLabel *>())
-                labels << label->text();
+            for (const QLabel *label : d.findChildren<QLabel *>()) {
+                if (!label->isHidden()) // hidden ones name lists for a screen reader
+                    labels << label->text();
+            }
             QCOMPARE(labels, QStringList({QStringLiteral("Mostra le righe dove:"),
                                           QStringLiteral("Oggetto"),
                                           QStringLiteral("Usa _ per rappresentare ogni singolo "
@@ -362,11 +365,12 @@ private Q_SLOTS:
             for (const char *name : {"operator1", "value1", "operator2", "value2"}) {
                 QAccessibleInterface *iface =
                     QAccessible::queryAccessibleInterface(child<QWidget>(&d, name));
-                heard << QStringLiteral("%1|%2|%3").arg(iface->text(QAccessible::Name),
+                heard << QStringLiteral("%1|%2|%3").arg(testing::AccessibleEventLog::nameOf(iface),
                                                        iface->text(QAccessible::Value),
                                                        iface->text(QAccessible::Description));
             }
             // The keyboard starts on the first condition.
+            QTRY_VERIFY(d.isActiveWindow());
             heard << QString::fromLatin1(d.focusWidget() ? d.focusWidget()->objectName().toLatin1()
                                                          : QByteArray("<none>"));
             press(d, QStringLiteral("Cancel"));

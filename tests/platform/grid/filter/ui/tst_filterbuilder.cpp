@@ -128,6 +128,8 @@ QString treeText(const FilterBuilderDialog &d)
         QStringList parts;
         const auto widgets = row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *w : widgets.isEmpty() ? QList<QWidget *>{row} : widgets) {
+            if (w->isHidden())
+                continue; // not on screen, such as a label only a screen reader reads
             if (auto *b = qobject_cast<QAbstractButton *>(w))
                 parts << b->text();
             else if (auto *box = qobject_cast<QComboBox *>(w))
@@ -517,7 +519,7 @@ private Q_SLOTS:
                                       ? QString()
                                       : QStringLiteral("!"),
                                   testing::AccessibleEventLog::describe(row).section(QLatin1Char(' '), 0, 0),
-                                  row->text(QAccessible::Name));
+                                  testing::AccessibleEventLog::nameOf(row));
                 for (int k = 0; k < row->childCount(); ++k) {
                     QAccessibleInterface *control = row->child(k);
                     if (control->state().invisible)
@@ -531,7 +533,7 @@ private Q_SLOTS:
         };
         f.ui->openFilterBuilder();
         QVERIFY(startsOnTheFirstRow);
-        QCOMPARE(heard.join(QLatin1Char('\n')),
+        QCOMPARE(heard,
                  QStringLiteral("Grouping 'AND <root>'\n"
                                 "  ButtonMenu 'Filter'=\n"
                                 "  ComboBox 'Group operator'=AND\n"
@@ -542,7 +544,8 @@ private Q_SLOTS:
                                 "  ComboBox 'Operator'=equals\n"
                                 "  EditableText 'Value'=ALFA\n"
                                 "Grouping 'press the button to add a new condition'\n"
-                                "  PushButton 'press the button to add a new condition'="));
+                                "  Button 'press the button to add a new condition'=")
+                     .split(QLatin1Char('\n')));
     }
 
     // Regression: adding a row fired a burst of focus events and left the reader on a control the
