@@ -2,9 +2,9 @@
 #include "platform/grid/export/HtmlOutputFile.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/ErrorText.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace pensilio::grid {
@@ -21,7 +21,7 @@ HtmlOutputFile::HtmlOutputFile(const QString &path) : m_path(path), m_writer(pat
     // A page the user may not write is not replaced either, even where the folder allows it.
     if (::access(m_writer.target().constData(), F_OK) == 0 &&
         ::access(m_writer.target().constData(), W_OK) != 0)
-        throw Error(fileCreateErrorText(m_path, QString::fromLocal8Bit(std::strerror(EACCES))));
+        throw Error(fileCreateErrorText(m_path, systemErrorText(EACCES)));
 }
 
 void HtmlOutputFile::fail()
