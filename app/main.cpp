@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "app/Termination.h"
+#include "i18n/AccessibleTexts.h"
 #include "i18n/UCXTRANSLATE.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DesktopShell.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         return runCommandLine(argc, argv);
     // The grid's texts are in place before the application object and every window exist.
     UCXTRANSLATE::initialize();
+    AccessibleTexts::initialize();
     PensilioApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pensilio"));
 

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/report/PageView.h"
 
+#include "platform/core/AccessibleAnnouncements.h"
+#include "platform/report/PageAccessible.h"
+#include "platform/report/layout/PageReading.h"
 #include "platform/report/layout/PageRenderer.h"
 #include "platform/report/layout/PageStore.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -17,16 +21,59 @@ constexpr int kGap = 8; // grey space around the page
 
 PageView::PageView(const PageStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
-    setAccessibleName(QStringLiteral("Page"));
+    installPageAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     updateSize();
 }
 
 void PageView::setPage(int index)
 {
+    const QString before = readingText();
+    const bool samePage = index == m_page;
     m_page = index;
-    setAccessibleDescription(index >= 0 ? QStringLiteral("Page %1").arg(index + 1) : QString());
+    m_textValid = false;
     update();
+    if (samePage && readingText() == before)
+        return; // nothing a reader has not heard, and its caret stays where it is
+    m_caret = 0;
+    if (!accessibility::isHeard())
+        return;
+    // The reader hears the new page's name and finds its text where the old one was, the caret
+    // at its start.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    accessibility::announce(named);
+    QAccessibleTextUpdateEvent text(this, 0, before, readingText());
+    text.setCursorPosition(0);
+    accessibility::announce(text);
+}
+
+const QString &PageView::readingText() const
+{
+    if (!m_textValid) {
+        m_text = m_store.hasPage(m_page) ? report::readingText(m_store.page(m_page), m_store.styles())
+                                         : QString();
+        m_textValid = true;
+    }
+    return m_text;
+}
+
+QString PageView::pageName() const
+{
+    if (!m_store.hasPage(m_page))
+        return QStringLiteral("Page");
+    return QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(m_store.pageCount());
+}
+
+void PageView::setReadingCaret(int offset)
+{
+    const int bounded = qBound(0, offset, int(readingText().size()));
+    if (bounded == m_caret)
+        return;
+    m_caret = bounded;
+    if (accessibility::isHeard()) {
+        QAccessibleTextCursorEvent moved(this, m_caret);
+        accessibility::announce(moved);
+    }
 }
 
 void PageView::setZoom(Zoom zoom)

@@ -31,6 +31,13 @@ public:
     // Called when the space around the view changes.
     void setViewportSize(const QSize &size);
 
+    // What a screen reader reads: the page's lines in reading order, "Page x of y" as its name,
+    // and a caret the reader moves through the text.
+    const QString &readingText() const;
+    QString pageName() const;
+    int readingCaret() const { return m_caret; }
+    void setReadingCaret(int offset);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -41,6 +48,9 @@ private:
     int m_page = -1;
     Zoom m_zoom = Zoom::Full;
     QSize m_viewport{800, 600};
+    mutable QString m_text;
+    mutable bool m_textValid = false;
+    int m_caret = 0;
 };
 
 } // namespace pensilio::report

@@ -6,6 +6,7 @@
 #include "platform/report/PreviewDialogs.h"
 #include "platform/report/layout/PageStore.h"
 #include "platform/report/layout/ReportFile.h"
+#include "platform/widgets/WidgetsAccessibility.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,36 +30,73 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
                              const QString &boxTitle, QWidget *parent)
     : QMainWindow(parent), m_store(store), m_boxes(boxes), m_dialogs(dialogs), m_boxTitle(boxTitle)
 {
+    widgets::installWidgetsAccessibility();
     setWindowTitle(store.title());
     setAccessibleName(store.title());
+    buildPageArea();
+    auto *bar = addToolBar(QStringLiteral("Preview"));
+    bar->setObjectName(QStringLiteral("PreviewToolBar"));
+    bar->setAccessibleName(bar->windowTitle()); // a bar is no window: Qt would leave it nameless
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addZoomButtons();
+    addPageButtons();
+    addPrintAndFileButtons();
+    addCloseButton();
+    for (QAction *a : bar->actions()) {
+        addAction(a); // keys work wherever the focus is in the window
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    buildStatusBar();
+    followTheStore();
+    setState(State::Running);
+    if (m_store.pageCount() > 0)
+        showPage(1);
+}
 
-    m_view = new PageView(store);
+void PreviewWindow::buildPageArea()
+{
+    m_view = new PageView(m_store);
+    m_view->setObjectName(QStringLiteral("Page"));
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PageArea"));
+    m_scroll->setAccessibleName(QStringLiteral("Page view"));
+    m_scroll->viewport()->setAccessibleName(QStringLiteral("Page"));
+    // The page takes the focus; the scroll area around it would be a second, empty stop for Tab.
+    // Arrow keys the page does not take still reach it and scroll.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->viewport()->installEventFilter(this);
     setCentralWidget(m_scroll);
+}
 
-    auto *bar = addToolBar(QStringLiteral("Preview"));
-    bar->setObjectName(QStringLiteral("PreviewToolBar"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-
+void PreviewWindow::addZoomButtons()
+{
     auto *zooms = new QActionGroup(this);
     zooms->setExclusive(true);
-    const std::pair<QString, Zoom> zoomButtons[] = {{QStringLiteral("Zoom to fit"), Zoom::Fit},
-                                                    {QStringLiteral("100%"), Zoom::Full},
-                                                    {QStringLiteral("Zoom to width"), Zoom::Width}};
-    for (const auto &[hint, zoom] : zoomButtons) {
-        QAction *a = addButton(hint, QStyle::SP_FileDialogContentsView);
+    struct ZoomButton
+    {
+        QString hint;
+        Zoom zoom;
+        QList<QKeySequence> keys;
+    };
+    const ZoomButton zoomButtons[] = {
+        {QStringLiteral("Zoom to fit"), Zoom::Fit, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+        {QStringLiteral("100%"), Zoom::Full, {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+        {QStringLiteral("Zoom to width"),
+         Zoom::Width,
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}}};
+    for (const ZoomButton &button : zoomButtons) {
+        QAction *a = addButton(button.hint, QStyle::SP_FileDialogContentsView, button.keys);
         a->setCheckable(true);
-        a->setChecked(zoom == Zoom::Full);
+        a->setChecked(button.zoom == Zoom::Full);
         zooms->addAction(a);
         // Assistive technology toggles a zoom button without clicking it, which ticks or
         // unticks the action without triggering it: the zoom follows the tick, and one zoom
         // stays down.
-        connect(a, &QAction::toggled, this, [this, a, zooms, zoom = zoom](bool on) {
+        connect(a, &QAction::toggled, this, [this, a, zooms, zoom = button.zoom](bool on) {
             if (on) {
                 setZoom(zoom);
             } else if (!zooms->checkedAction()) {
@@ -71,43 +109,53 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
                     Qt::QueuedConnection);
             }
         });
+        showWords(a);
     }
-    m_first = addButton(QStringLiteral("First page"), QStyle::SP_MediaSkipBackward);
-    m_first->setShortcuts({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+}
+
+void PreviewWindow::addPageButtons()
+{
+    m_first = addButton(QStringLiteral("First page"), QStyle::SP_MediaSkipBackward,
+                        {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
     connect(m_first, &QAction::triggered, this, [this] { showPage(1); });
-    m_previous = addButton(QStringLiteral("Previous page"), QStyle::SP_MediaSeekBackward);
-    m_previous->setShortcut(QKeySequence(Qt::Key_PageUp));
+    m_previous = addButton(QStringLiteral("Previous page"), QStyle::SP_MediaSeekBackward,
+                           {QKeySequence(Qt::Key_PageUp)});
     connect(m_previous, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
-    m_next = addButton(QStringLiteral("Next page"), QStyle::SP_MediaSeekForward);
-    m_next->setShortcut(QKeySequence(Qt::Key_PageDown));
+    m_next = addButton(QStringLiteral("Next page"), QStyle::SP_MediaSeekForward,
+                       {QKeySequence(Qt::Key_PageDown)});
     connect(m_next, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
-    m_last = addButton(QStringLiteral("Last page"), QStyle::SP_MediaSkipForward);
-    m_last->setShortcuts({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    m_last = addButton(QStringLiteral("Last page"), QStyle::SP_MediaSkipForward,
+                       {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
     connect(m_last, &QAction::triggered, this, [this] { showPage(m_store.pageCount()); });
-    m_setup = addButton(QStringLiteral("Printer setup"), QStyle::SP_FileDialogDetailedView);
+}
+
+void PreviewWindow::addPrintAndFileButtons()
+{
+    m_setup = addButton(QStringLiteral("Printer setup"), QStyle::SP_FileDialogDetailedView,
+                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
     connect(m_setup, &QAction::triggered, this, &PreviewWindow::printSetupRequested);
-    m_print = addButton(QStringLiteral("Print"), QStyle::SP_DialogApplyButton);
+    m_print = addButton(QStringLiteral("Print"), QStyle::SP_DialogApplyButton,
+                        {QKeySequence(Qt::CTRL | Qt::Key_P)});
     connect(m_print, &QAction::triggered, this, &PreviewWindow::printRequested);
-    m_save = addButton(QStringLiteral("Save Report"), QStyle::SP_DialogSaveButton);
+    m_save = addButton(QStringLiteral("Save Report"), QStyle::SP_DialogSaveButton,
+                       {QKeySequence(Qt::CTRL | Qt::Key_S)});
     connect(m_save, &QAction::triggered, this, &PreviewWindow::saveReport);
-    m_load = addButton(QStringLiteral("Load Report"), QStyle::SP_DialogOpenButton);
+    m_load = addButton(QStringLiteral("Load Report"), QStyle::SP_DialogOpenButton,
+                       {QKeySequence(Qt::CTRL | Qt::Key_O)});
     connect(m_load, &QAction::triggered, this, &PreviewWindow::loadReport);
-    QAction *close = bar->addAction(QStringLiteral("&Close"));
+}
+
+void PreviewWindow::addCloseButton()
+{
+    QAction *close = toolBar()->addAction(QStringLiteral("&Close"));
     close->setObjectName(QStringLiteral("Close"));
     close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(close, &QAction::triggered, this, &QWidget::close);
-    // The standard icons tell the page and file buttons apart; the zoom buttons and Close show
-    // their words.
-    QList<QAction *> worded = zooms->actions();
-    worded << close;
-    for (QAction *a : worded)
-        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *a : bar->actions())
-        addAction(a); // keys work wherever the focus is in the window
-    for (QAction *a : bar->actions())
-        a->setShortcutContext(Qt::WindowShortcut);
+    showWords(close);
+}
 
+void PreviewWindow::buildStatusBar()
+{
     // The panels' texts are their accessible names; the descriptions say what they are.
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("Progress"));
@@ -119,7 +167,13 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
     // Permanent panels fill the bar, so no passing hint ever takes the place of the page count.
     statusBar()->addPermanentWidget(m_progress);
     statusBar()->addPermanentWidget(m_pages, 1);
+    // The window's edges size it; the grip would only be a nameless object to a reader.
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setAccessibleName(QStringLiteral("Status"));
+}
 
+void PreviewWindow::followTheStore()
+{
     // Pages may come by the thousand between two looks at the screen: the panel and buttons are
     // brought up to date once per pass of the event loop.
     connect(&m_store, &PageStore::pageAdded, this, [this](int count) {
@@ -146,14 +200,24 @@ PreviewWindow::PreviewWindow(PageStore &store, MessageBoxes *boxes, PreviewDialo
         showPage(m_store.pageCount() > 0 ? 1 : 0);
         m_view->setZoom(m_view->zoom());
     });
-    setState(State::Running);
-    if (m_store.pageCount() > 0)
-        showPage(1);
 }
 
-QAction *PreviewWindow::addButton(const QString &hint, QStyle::StandardPixmap icon)
+QToolBar *PreviewWindow::toolBar() const
 {
-    auto *bar = findChild<QToolBar *>(QStringLiteral("PreviewToolBar"));
+    return findChild<QToolBar *>(QStringLiteral("PreviewToolBar"));
+}
+
+// The standard icons tell the page and file buttons apart; the zoom buttons and Close show their
+// words.
+void PreviewWindow::showWords(QAction *action)
+{
+    if (auto *button = qobject_cast<QToolButton *>(toolBar()->widgetForAction(action)))
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+QAction *PreviewWindow::addButton(const QString &hint, QStyle::StandardPixmap icon,
+                                  const QList<QKeySequence> &keys)
+{
     // The desktop theme's print icons where it has them; Qt's standard ones otherwise.
     const QIcon fallback = style()->standardIcon(icon);
     QIcon themed = fallback;
@@ -161,9 +225,14 @@ QAction *PreviewWindow::addButton(const QString &hint, QStyle::StandardPixmap ic
         themed = QIcon::fromTheme(QStringLiteral("document-print"), fallback);
     else if (hint == QLatin1String("Printer setup"))
         themed = QIcon::fromTheme(QStringLiteral("document-properties"), fallback);
-    QAction *a = bar->addAction(themed, hint);
+    QAction *a = toolBar()->addAction(themed, hint);
     a->setObjectName(hint);
-    a->setToolTip(hint);
+    a->setShortcuts(keys);
+    // The hint names the first key, so a user learns it where the button is.
+    a->setToolTip(keys.isEmpty()
+                      ? hint
+                      : QStringLiteral("%1 (%2)").arg(
+                            hint, keys.first().toString(QKeySequence::NativeText)));
     return a;
 }
 
@@ -245,7 +314,8 @@ void PreviewWindow::updateActions()
 
 void PreviewWindow::saveReport()
 {
-    if (m_state == State::Running || m_printing)
+    // A dialog already over the window (a file dialog, a box) keeps it as it is, whoever asks.
+    if (m_state == State::Running || m_printing || widgets::isBehindModalWindow(this))
         return;
     const QString name = m_dialogs->saveFileName(this, QStringLiteral("Save report"),
                                                  kFileType + kPattern, QStringLiteral("QRP"));
@@ -260,7 +330,7 @@ void PreviewWindow::saveReport()
 
 void PreviewWindow::loadReport()
 {
-    if (m_state == State::Running || m_printing)
+    if (m_state == State::Running || m_printing || widgets::isBehindModalWindow(this))
         return;
     const QString name = m_dialogs->openFileName(this, QStringLiteral("Load report"),
                                                  kFileType + QLatin1Char(' ') + kPattern);

@@ -5,12 +5,15 @@
 
 #include "platform/report/PageView.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QStyle>
 
 class QAction;
 class QLabel;
 class QScrollArea;
+class QToolBar;
 
 namespace pensilio {
 class MessageBoxes;
@@ -63,7 +66,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *addButton(const QString &hint, QStyle::StandardPixmap icon);
+    void buildPageArea();
+    void addZoomButtons();
+    void addPageButtons();
+    void addPrintAndFileButtons();
+    void addCloseButton();
+    void buildStatusBar();
+    void followTheStore();
+    QToolBar *toolBar() const;
+    void showWords(QAction *action);
+    QAction *addButton(const QString &hint, QStyle::StandardPixmap icon,
+                       const QList<QKeySequence> &keys);
     void setZoom(Zoom zoom);
     void updateStatus();
     void updateActions();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/CalendarPopup.h"
 
+#include "platform/widgets/WidgetsAccessibility.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@ namespace pensilio::widgets {
 
 CalendarPopup::CalendarPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
 {
+    installWidgetsAccessibility();
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
     // The click that closes the popup must not reach the control under it, or the editor's

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/SplitDropDownButton.h"
 
+#include "platform/widgets/MenuAccessibility.h"
 #include "platform/widgets/PopupPlacement.h"
 #include "platform/widgets/WidgetsAccessibility.h"
 
@@ -26,8 +27,10 @@ void SplitDropDownButton::setDropDownMenu(QMenu *menu)
     if (m_menu)
         m_menu->removeEventFilter(this);
     m_menu = menu;
-    if (m_menu)
+    if (m_menu) {
         m_menu->installEventFilter(this);
+        announceFirstItemOnOpen(m_menu);
+    }
 }
 
 bool SplitDropDownButton::eventFilter(QObject *watched, QEvent *event)

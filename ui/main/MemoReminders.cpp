@@ -10,6 +10,7 @@
 #include "ui/main/UFFMAIN.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QFileInfo>
@@ -93,15 +94,45 @@ reminders::Notification MemoReminders::notificationOf(RowId row) const
 {
     const memdata::Table &table = m_dm1.ScadData;
     reminders::Notification n;
-    n.title = cp1252::toUnicode(table.text(row, m_dm1.ScadDataOggetto).toByteArray()).trimmed();
-    if (n.title.isEmpty())
-        n.title = QStringLiteral("Promemoria");
+    n.title = subjectOf(row);
     n.body = table.dateTimeFormatter().toString(table.dateTime(row, m_dm1.ScadDataDataOra));
     const QString note = firstLine(table.text(row, m_dm1.ScadDatanote), kMostNoteCharacters);
     if (!note.trimmed().isEmpty())
         n.body += QLatin1Char('\n') + note;
     n.actionLabel = QStringLiteral("Apri");
     return n;
+}
+
+QString MemoReminders::subjectOf(RowId row) const
+{
+    const QString subject =
+        cp1252::toUnicode(m_dm1.ScadData.text(row, m_dm1.ScadDataOggetto).toByteArray())
+            .trimmed();
+    return subject.isEmpty() ? QStringLiteral("Promemoria") : subject;
+}
+
+// A count alone tells neither a sighted nor a blind user what fell due: the subjects follow, one
+// a line, in date order, as many as a notification shows without folding them away, and the
+// rest counted.
+QString MemoReminders::subjectList(const std::vector<RowId> &rows) const
+{
+    QStringList lines;
+    qsizetype characters = 0;
+    size_t listed = 0;
+    for (const RowId row : rows) {
+        const QString subject = subjectOf(row);
+        const bool lastLine = listed + 1 == size_t(kMostListedSubjects);
+        if (listed == size_t(kMostListedSubjects) ||
+            characters + subject.size() > kMostBodyCharacters ||
+            (lastLine && rows.size() > listed + 1))
+            break;
+        lines << subject;
+        characters += subject.size() + 1;
+        ++listed;
+    }
+    if (listed < rows.size())
+        lines << QStringLiteral("e altri %1").arg(rows.size() - listed);
+    return lines.join(QLatin1Char('\n'));
 }
 
 reminders::Notifier &MemoReminders::notifier()
@@ -127,6 +158,7 @@ void MemoReminders::announce(const std::vector<RowId> &rows, ReminderScheduler::
                   ? QStringLiteral("%1 promemoria scaduti mentre il programma era chiuso")
                         .arg(rows.size())
                   : QStringLiteral("%1 promemoria scaduti").arg(rows.size());
+    n.body = subjectList(rows);
     n.actionLabel = QStringLiteral("Apri");
     notifier().show(n, [this] { open(kNoRow); });
 }

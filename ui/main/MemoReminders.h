@@ -43,11 +43,16 @@ public:
 
     static constexpr int kMostSingleNotifications = 3;
     static constexpr int kMostNoteCharacters = 200;
+    // A body of more lines than this is folded away by most notification servers.
+    static constexpr int kMostListedSubjects = 5;
+    static constexpr int kMostBodyCharacters = 200;
 
 private:
     void announce(const std::vector<memdata::RowId> &rows,
                   reminders::ReminderScheduler::Batch batch);
     reminders::Notifier &notifier();
+    QString subjectOf(memdata::RowId row) const;
+    QString subjectList(const std::vector<memdata::RowId> &rows) const;
 
     TDM1 &m_dm1;
     TFFMAIN &m_main;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/grid/view/BandedGridView.h"
 
+#include "platform/core/AccessibleAnnouncements.h"
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/model/RowCopy.h"
 #include "platform/grid/view/GridAccessible.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
 
 namespace pensilio::grid {
 
@@ -34,7 +36,7 @@ void BandedGridView::notifyAccessibility(int change, int first, int last)
         this, static_cast<QAccessibleTableModelChangeEvent::ModelChangeType>(change));
     event.setFirstRow(first);
     event.setLastRow(last);
-    QAccessible::updateAccessibility(&event);
+    accessibility::announce(event);
 }
 
 BandedGridView::~BandedGridView() = default;
@@ -347,14 +349,71 @@ void BandedGridView::onFocusChanged(int row)
 void BandedGridView::announceFocusedCell()
 {
     m_announcePending = false;
-    if (!hasFocus() || !QAccessible::isActive())
+    if (!hasFocus())
         return;
-    // Tell the reader which cell, header or button has the focus now, so that it reads it.
+    // Tell the reader which cell, header or button has the focus now, so that it reads it; once:
+    // a sort or a change elsewhere that leaves the keyboard where it was is no move.
+    const GridRow row =
+        m_model && m_model->focusedRow() >= 0 ? m_model->rowAt(m_model->focusedRow()) : GridRow{};
+    const bool spanning = m_headerFocus < 0 && row.kind != RowKind::Data;
+    // A header moved into the group-by box (or back) is another object for the reader.
+    const std::array<qint64, 6> place{m_headerFocus,    m_model ? m_model->groupColumn() : -1,
+                                      qint64(row.kind), qint64(row.row),
+                                      row.group,        spanning ? -1 : m_focusedColumn};
+    if (m_focusAnnounced && place == m_announcedPlace)
+        return;
+    m_focusAnnounced = true;
+    m_announcedPlace = place;
+    if (!accessibility::isHeard())
+        return;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
     if (QAccessibleInterface *focused = table ? table->focusChild() : nullptr) {
         QAccessibleEvent event(focused, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
+        accessibility::announce(event);
     }
+}
+
+void BandedGridView::setGroupExpanded(int row, bool expanded, Recursion recursion)
+{
+    if (!m_model || row < 0 || m_model->rowAt(row).kind != RowKind::Group)
+        return;
+    const bool was = m_model->isGroupExpanded(row);
+    if (expanded)
+        m_model->expandGroup(row, recursion);
+    else
+        m_model->collapseGroup(row, recursion);
+    if (m_model->isGroupExpanded(row) == was || !accessibility::isHeard())
+        return;
+    auto *table = static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this));
+    if (QAccessibleInterface *groupRow = table ? table->cellAt(row, 0) : nullptr) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(groupRow, changed);
+        accessibility::announce(event);
+    }
+}
+
+void BandedGridView::announceSortOf(int column)
+{
+    if (!m_model || column < 0 || !accessibility::isHeard())
+        return;
+    auto *table = static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this));
+    if (!table)
+        return;
+    QAccessibleInterface *header = nullptr;
+    if (column == m_model->groupColumn()) {
+        header = table->part(GridAccessiblePart::Kind::GroupButton, column);
+    } else {
+        const std::vector<int> &visible = m_model->columns().visibleColumns();
+        const auto at = std::find(visible.begin(), visible.end(), column);
+        if (at != visible.end())
+            header = table->cell(-1, int(at - visible.begin()));
+    }
+    if (!header)
+        return;
+    QAccessibleEvent event(header, QAccessible::DescriptionChanged);
+    accessibility::announce(event);
 }
 
 void BandedGridView::moveFocusTo(int row, int direction)
@@ -412,9 +471,10 @@ void BandedGridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
-    // The focus comes back before what sent it away has done its work: a drop-down closes
-    // before its choice filters the rows, a dialog before its OK does. The reader is told once
-    // that work is done, of the cell that holds the focus then, not of a memo about to go.
+    // Qt tells the reader of the grid itself once this handler returns, and the focus comes back
+    // before what sent it away has done its work: a drop-down closes before its choice filters
+    // the rows, a dialog before its OK does. The cell is told once that work is done, after the
+    // grid, of the cell that holds the focus then, not of a memo about to go.
     if (m_announcePending)
         return;
     m_announcePending = true;
@@ -430,6 +490,7 @@ void BandedGridView::focusInEvent(QFocusEvent *event)
 void BandedGridView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    m_focusAnnounced = false; // coming back is a move the reader hears
     // A drop-down or a dialog opened from a header gives the focus back to it; leaving the grid
     // otherwise puts the keyboard back on the rows.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)

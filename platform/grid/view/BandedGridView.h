@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <array>
 
 namespace pensilio::grid {
 
@@ -99,6 +100,14 @@ private:
     void updateScrollBars();
     void onFocusChanged(int row);
     void announceFocusedCell();
+    // Expands or collapses a group row, and tells the reader when its state changed.
+    void setGroupExpanded(int row, bool expanded, Recursion recursion = Recursion::ThisLevel);
+    // Tells the reader that the column's header (or group button) reads another sort now.
+    void announceSortOf(int column);
+    // Where the last focus event put the reader: header column, grouped column, row kind,
+    // record, group, column.
+    bool m_focusAnnounced = false;
+    std::array<qint64, 6> m_announcedPlace{};
     // Moves the focus to a row that takes it, looking further in the direction of the move
     // past footers.
     void moveFocusTo(int row, int direction = 1);

@@ -20,25 +20,25 @@ bool BandedGridView::groupKey(QKeyEvent *event, int focus)
         return false;
     switch (event->key()) {
     case Qt::Key_Right:
-        m_model->expandGroup(focus);
+        setGroupExpanded(focus, true);
         return true;
     case Qt::Key_Left:
-        m_model->collapseGroup(focus);
+        setGroupExpanded(focus, false);
         return true;
     case Qt::Key_Plus:
         if (!keypad)
             return false;
-        m_model->expandGroup(focus);
+        setGroupExpanded(focus, true);
         return true;
     case Qt::Key_Minus:
         if (!keypad)
             return false;
-        m_model->collapseGroup(focus);
+        setGroupExpanded(focus, false);
         return true;
     case Qt::Key_Asterisk:
         if (!keypad)
             return false;
-        m_model->expandGroup(focus, Recursion::AllLevels);
+        setGroupExpanded(focus, true, Recursion::AllLevels);
         return true;
     default:
         return false;
@@ -104,10 +104,12 @@ bool BandedGridView::headerKey(QKeyEvent *event)
         return true;
     case Qt::Key_Space:
         // As a click: on the group-by box's button it reverses the groups' order.
-        if (column == m_model->groupColumn())
+        if (column == m_model->groupColumn()) {
             m_model->reverseGroupOrder();
-        else
+            announceSortOf(column);
+        } else {
             headerClicked(column, mods);
+        }
         return true;
     case Qt::Key_Down:
         if (mods == Qt::AltModifier) {

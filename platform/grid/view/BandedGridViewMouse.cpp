@@ -52,10 +52,7 @@ void BandedGridView::mousePressEvent(QMouseEvent *event)
             const bool onButton = expandButtonRect(row).adjusted(-2, -2, 2, 2).contains(pos);
             moveFocusTo(row);
             if (onButton) {
-                if (m_model->isGroupExpanded(row))
-                    m_model->collapseGroup(row);
-                else
-                    m_model->expandGroup(row);
+                setGroupExpanded(row, !m_model->isGroupExpanded(row));
             }
         } else if (r.kind == RowKind::Data) {
             const int column = columnAt(pos);
@@ -131,6 +128,7 @@ void BandedGridView::mouseReleaseEvent(QMouseEvent *event)
         headerClicked(m_pressItem, event->modifiers());
     } else if (press == Press::GroupButton && groupButtonRect().contains(pos)) {
         m_model->reverseGroupOrder();
+        announceSortOf(m_model->groupColumn());
     }
     m_drag = GridDragState();
     viewport()->update();
@@ -145,10 +143,7 @@ void BandedGridView::mouseDoubleClickEvent(QMouseEvent *event)
     // already did.
     if (row >= 0 && m_model->rowAt(row).kind == RowKind::Group &&
         !expandButtonRect(row).adjusted(-2, -2, 2, 2).contains(pos)) {
-        if (m_model->isGroupExpanded(row))
-            m_model->collapseGroup(row);
-        else
-            m_model->expandGroup(row);
+        setGroupExpanded(row, !m_model->isGroupExpanded(row));
         event->accept();
         return;
     }
@@ -277,6 +272,7 @@ void BandedGridView::headerClicked(int column, Qt::KeyboardModifiers modifiers)
     m_model->setSortKeys(std::move(keys));
     ensureRowVisible(m_model->focusedRow());
     viewport()->update();
+    announceSortOf(column);
 }
 
 } // namespace pensilio::grid

@@ -173,12 +173,18 @@ QAccessibleInterface *GridAccessible::focusChild() const
     if (model->focusedRow() < 0)
         return nullptr;
     const auto it = std::find(visible.begin(), visible.end(), view()->focusedColumn());
-    return cell(model->focusedRow(), it == visible.end() ? 0 : int(it - visible.begin()));
+    return cellAt(model->focusedRow(), it == visible.end() ? 0 : int(it - visible.begin()));
 }
 
 QAccessibleInterface *GridAccessible::cellAt(int row, int column) const
 {
-    return row >= 0 ? cell(row, column) : nullptr;
+    if (row < 0)
+        return nullptr;
+    // A row read across its width answers for every column with its one cell.
+    auto *first = static_cast<GridAccessibleCell *>(cell(row, 0));
+    if (column > 0 && first && first->spansRow() && column < columnCount())
+        return first;
+    return cell(row, column);
 }
 
 int GridAccessible::selectedCellCount() const

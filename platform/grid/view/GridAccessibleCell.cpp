@@ -5,6 +5,8 @@
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/view/BandedGridView.h"
 #include "platform/grid/view/GridAccessible.h"
+#include "platform/grid/StockTexts.h"
+#include "platform/core/Cp1252.h"
 
 #include <QWidget>
 
@@ -40,22 +42,69 @@ QAccessibleInterface *GridAccessibleCell::parent() const
     return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
 }
 
-QString GridAccessibleCell::text(QAccessible::Text type) const
+bool GridAccessibleCell::spansRow() const
 {
-    if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value))
-        return {};
+    if (!isValid() || m_row < 0)
+        return false;
     const GridViewModel &model = *m_view->model();
-    if (m_row < 0)
-        return type == QAccessible::Name ? model.columns().caption(modelColumn()) : QString();
-    // A group row reads as one text across its width; a footer by its summaries.
     switch (model.rowAt(m_row).kind) {
     case RowKind::Group:
-        return model.groupRowText(m_row);
+        return true;
     case RowKind::GroupFooter:
-        return model.groupFooterText(m_row, modelColumn());
+        for (const int column : model.columns().visibleColumns()) {
+            if (!model.groupFooterText(m_row, column).isEmpty())
+                return false;
+        }
+        return true;
     case RowKind::Data:
         break;
     }
+    return false;
+}
+
+int GridAccessibleCell::columnExtent() const
+{
+    if (m_column != 0 || !spansRow())
+        return 1;
+    return static_cast<int>(m_view->model()->columns().visibleColumns().size());
+}
+
+QString GridAccessibleCell::sortText() const
+{
+    for (const SortKey &key : m_view->model()->sortKeys()) {
+        if (key.column == modelColumn())
+            return key.order == Qt::AscendingOrder ? stockText(QStringLiteral("sorted ascending"))
+                                                   : stockText(QStringLiteral("sorted descending"));
+    }
+    return {};
+}
+
+QString GridAccessibleCell::text(QAccessible::Text type) const
+{
+    if (!isValid())
+        return {};
+    const GridViewModel &model = *m_view->model();
+    if (m_row < 0) {
+        // The sort reads as the header's description: "Oggetto", then "sorted ascending".
+        if (type == QAccessible::Description)
+            return sortText();
+        return type == QAccessible::Name ? model.columns().caption(modelColumn()) : QString();
+    }
+    if (type != QAccessible::Name && type != QAccessible::Value)
+        return {};
+    if (spansRow()) {
+        if (m_column != 0)
+            return {};
+        // The footer carries no value: it reads as the end of its group, not as an empty row.
+        if (model.rowAt(m_row).kind == RowKind::GroupFooter)
+            return stockText(QStringLiteral("End of group")) + QLatin1Char(' ') +
+                   model.columns().caption(model.groupColumn()) + QStringLiteral(" : ") +
+                   cp1252::toUnicode(model.groupValueText(m_row));
+        return model.groupRowText(m_row);
+    }
+    // A footer with summaries reads them column by column.
+    if (model.rowAt(m_row).kind == RowKind::GroupFooter)
+        return model.groupFooterText(m_row, modelColumn());
     return oneLineText(model.cellBytes(m_row, modelColumn()));
 }
 
@@ -85,6 +134,11 @@ QAccessible::State GridAccessibleCell::state() const
     s.readOnly = true;
     if (rect().isNull())
         s.offscreen = true;
+    if (m_row >= 0 && m_column != 0 && spansRow()) {
+        // Covered by the row's first cell.
+        s.invisible = true;
+        return s;
+    }
     if (m_row >= 0) {
         const GridViewModel &model = *m_view->model();
         if (model.rowAt(m_row).kind == RowKind::Group) {

@@ -30,7 +30,9 @@ public:
     QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
 
-    int columnExtent() const override { return 1; }
+    // A group row, and a footer without summaries, read once across the row: the first cell
+    // spans it, the others are covered.
+    int columnExtent() const override;
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     int columnIndex() const override { return m_column; }
     int rowExtent() const override { return 1; }
@@ -39,8 +41,11 @@ public:
     bool isSelected() const override;
     QAccessibleInterface *table() const override { return parent(); }
 
+    bool spansRow() const;
+
 private:
     int modelColumn() const;
+    QString sortText() const;
 
     QPointer<BandedGridView> m_view;
     int m_row;

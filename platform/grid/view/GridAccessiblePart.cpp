@@ -71,9 +71,16 @@ QAccessibleInterface *GridAccessiblePart::childAt(int x, int y) const
 
 QString GridAccessiblePart::text(QAccessible::Text type) const
 {
-    if (!isValid() || type != QAccessible::Name)
+    if (!isValid())
         return {};
     const GridViewModel &model = *m_view->model();
+    // The grouped column's button sorts the groups: its order reads as its description.
+    if (type == QAccessible::Description && m_kind == Kind::GroupButton)
+        return model.groupOrder() == Qt::AscendingOrder
+                   ? stockText(QStringLiteral("sorted ascending"))
+                   : stockText(QStringLiteral("sorted descending"));
+    if (type != QAccessible::Name)
+        return {};
     switch (m_kind) {
     case Kind::GroupBox:
         // The box names itself by its hint while it is empty; its buttons speak for it after.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window: its tool bar, keys, status panels, states, and saving and loading pages.
 
+#include "AccessibleEventLog.h"
 #include "RecordingMessageBoxes.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/PrintProgressDialog.h"
@@ -13,6 +14,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -78,6 +80,14 @@ private Q_SLOTS:
     void hintsLeaveThePagePanelInPlace();
     void progressWindowHoldsItsCaptionWhole();
     void progressPanelEmptyAfterARunAndAfterALoad();
+
+    void commandsHaveKeys_data();
+    void commandsHaveKeys();
+    void pageReadsAsADocumentOfItsLines();
+    void readerFindsNoNamelessObject();
+    void tabStaysOnNamedControls();
+    void accessiblePressReturnsAtOnce();
+    void buttonBehindAModalWindowDoesNothing();
 };
 
 void tst_PreviewWindow::toolBarInItsOrderWithItsHints()
@@ -88,12 +98,18 @@ void tst_PreviewWindow::toolBarInItsOrderWithItsHints()
     QStringList hints;
     for (const QAction *a : bar->actions())
         hints << (a->toolTip().isEmpty() ? a->text() : a->toolTip());
-    QCOMPARE(hints, (QStringList{QStringLiteral("Zoom to fit"), QStringLiteral("100%"),
-                                 QStringLiteral("Zoom to width"), QStringLiteral("First page"),
-                                 QStringLiteral("Previous page"), QStringLiteral("Next page"),
-                                 QStringLiteral("Last page"), QStringLiteral("Printer setup"),
-                                 QStringLiteral("Print"), QStringLiteral("Save Report"),
-                                 QStringLiteral("Load Report"), QStringLiteral("Close")}));
+    // Each hint names the button's key, so a user learns it where the button is.
+    QCOMPARE(hints, (QStringList{QStringLiteral("Zoom to fit (Ctrl+-)"),
+                                 QStringLiteral("100% (Ctrl+0)"),
+                                 QStringLiteral("Zoom to width (Ctrl++)"),
+                                 QStringLiteral("First page (Home)"),
+                                 QStringLiteral("Previous page (PgUp)"),
+                                 QStringLiteral("Next page (PgDown)"),
+                                 QStringLiteral("Last page (End)"),
+                                 QStringLiteral("Printer setup (Ctrl+Shift+P)"),
+                                 QStringLiteral("Print (Ctrl+P)"),
+                                 QStringLiteral("Save Report (Ctrl+S)"),
+                                 QStringLiteral("Load Report (Ctrl+O)"), QStringLiteral("Close")}));
     QCOMPARE(bar->actions().last()->text(), QStringLiteral("&Close"));
 }
 
@@ -376,6 +392,172 @@ void tst_PreviewWindow::progressPanelEmptyAfterARunAndAfterALoad()
     QCOMPARE(f.window.state(), PreviewWindow::State::Loaded);
     QCOMPARE(progressText(&f.window), QString());
     QCOMPARE(readerHears(), QString());
+
+void tst_PreviewWindow::commandsHaveKeys_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("done");
+    QTest::newRow("Ctrl+P prints") << QKeyCombination(Qt::CTRL, Qt::Key_P) << QStringLiteral("print");
+    QTest::newRow("Ctrl+Shift+P sets up") << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_P)
+                                          << QStringLiteral("setup");
+    QTest::newRow("Ctrl+S saves") << QKeyCombination(Qt::CTRL, Qt::Key_S)
+                                  << QStringLiteral("save[Save report|Report file(*.QRP)|QRP]");
+    QTest::newRow("Ctrl+O loads") << QKeyCombination(Qt::CTRL, Qt::Key_O)
+                                  << QStringLiteral("open[Load report|Report file (*.QRP)]");
+    QTest::newRow("Ctrl+- fits") << QKeyCombination(Qt::CTRL, Qt::Key_Minus)
+                                 << QStringLiteral("zoom 0");
+    QTest::newRow("Ctrl++ widens") << QKeyCombination(Qt::CTRL, Qt::Key_Plus)
+                                   << QStringLiteral("zoom 2");
+    QTest::newRow("Ctrl+= widens") << QKeyCombination(Qt::CTRL, Qt::Key_Equal)
+                                   << QStringLiteral("zoom 2");
+}
+
+// Regression: print, printer setup, save, load and zoom could be reached only by the mouse.
+void tst_PreviewWindow::commandsHaveKeys()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, done);
+    Fixture f(2);
+    f.window.setState(PreviewWindow::State::Complete);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QStringList log;
+    connect(&f.window, &PreviewWindow::printRequested, [&log] { log << QStringLiteral("print"); });
+    connect(&f.window, &PreviewWindow::printSetupRequested,
+            [&log] { log << QStringLiteral("setup"); });
+    QTest::keyClick(&f.window, key.key(), key.keyboardModifiers());
+    log << f.dialogs.log;
+    if (f.window.zoom() != Zoom::Full)
+        log << QStringLiteral("zoom %1").arg(int(f.window.zoom()));
+    QCOMPARE(log, QStringList{done});
+    // The zoom keys go back to the real size.
+    QTest::keyClick(&f.window, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(f.window.zoom(), Zoom::Full);
+}
+
+// Regression: the page was a nameless filler and its text was not exposed at all.
+void tst_PreviewWindow::pageReadsAsADocumentOfItsLines()
+{
+    Fixture f(3);
+    f.window.setState(PreviewWindow::State::Complete);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QWidget *page = testing::child<QWidget>(&f.window, "Page");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(page);
+    QCOMPARE(iface->role(), QAccessible::Document);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Page 1 of 3"));
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("page 1"));
+    QVERIFY(iface->state().readOnly);
+
+    // The text moves with the page, and the reader is told.
+    testing::AccessibleEventLog log;
+    QTest::keyClick(&f.window, Qt::Key_PageDown);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Page 2 of 3"));
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("page 2"));
+    QCOMPARE(log.lines, QStringList{QStringLiteral("NameChanged Document 'Page 2 of 3'")});
+    QCOMPARE(log.texts, QStringList{QStringLiteral("page 2")});
+    // A reader moves its caret through the text; it starts again at the top of a new page.
+    text->setCursorPosition(3);
+    QCOMPARE(text->cursorPosition(), 3);
+    QTest::keyClick(&f.window, Qt::Key_End);
+    QCOMPARE(text->cursorPosition(), 0);
+}
+
+namespace {
+// Every object a reader can reach that shows on screen, as "Role 'name'", depth first.
+void walk(QAccessibleInterface *node, QStringList &out, int depth = 0)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        // The progress panel reads as the run's progress, even emptied; it is tested on its own.
+        if (child->object() && child->object()->objectName() == QLatin1String("Progress"))
+            continue;
+        out << QString(depth * 2, QLatin1Char(' ')) + testing::AccessibleEventLog::describe(child);
+        walk(child, out, depth + 1);
+    }
+}
+} // namespace
+
+// Regression: the page was a nameless "filler", an unnamed check box led the tool bar and an
+// unnamed object sat in the status bar.
+void tst_PreviewWindow::readerFindsNoNamelessObject()
+{
+    Fixture f(2);
+    f.window.setState(PreviewWindow::State::Complete);
+    f.window.setProgress(40);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QStringList tree;
+    walk(QAccessible::queryAccessibleInterface(&f.window), tree);
+    QStringList nameless;
+    for (const QString &line : tree) {
+        if (line.endsWith(QLatin1String("''")))
+            nameless << line.trimmed();
+    }
+    QVERIFY2(nameless.isEmpty(), qPrintable(tree.join(QLatin1Char('\n'))));
+}
+
+// Regression: Tab went back and forth between the page and a nameless filler around it.
+void tst_PreviewWindow::tabStaysOnNamedControls()
+{
+    Fixture f(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QStringList stops;
+    for (int i = 0; i < 3; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        stops << testing::AccessibleEventLog::describe(QAccessible::queryAccessibleInterface(focused));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(stops, QStringList(3, QStringLiteral("Document 'Page 1 of 2'")));
+}
+
+// Regression: an accessible press on a button that opens a dialog held the reader until the
+// dialog closed.
+void tst_PreviewWindow::accessiblePressReturnsAtOnce()
+{
+    Fixture f(2);
+    f.window.setState(PreviewWindow::State::Complete);
+    auto *bar = testing::child<QToolBar>(&f.window, "PreviewToolBar");
+    QAccessibleInterface *load = QAccessible::queryAccessibleInterface(
+        bar->widgetForAction(previewAction(&f.window, QStringLiteral("Load Report"))));
+    QCOMPARE(load->text(QAccessible::Name), QStringLiteral("Load Report"));
+    QCOMPARE(load->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList{QStringLiteral("Ctrl+O")});
+    load->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.dialogs.log, QStringList()); // not yet: the caller is free first
+    QTRY_COMPARE(f.dialogs.log, QStringList{QStringLiteral("open[Load report|Report file (*.QRP)]")});
+}
+
+// Regression: an accessible press on "Load Report" opened a second file dialog over the modal
+// one already open.
+void tst_PreviewWindow::buttonBehindAModalWindowDoesNothing()
+{
+    Fixture f(2);
+    f.window.setState(PreviewWindow::State::Complete);
+    auto *bar = testing::child<QToolBar>(&f.window, "PreviewToolBar");
+    QAccessibleInterface *load = QAccessible::queryAccessibleInterface(
+        bar->widgetForAction(previewAction(&f.window, QStringLiteral("Load Report"))));
+    QAccessibleInterface *next = QAccessible::queryAccessibleInterface(
+        bar->widgetForAction(previewAction(&f.window, QStringLiteral("Next page"))));
+    {
+        QDialog modal(&f.window);
+        modal.setModal(true);
+        modal.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &modal);
+        load->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // Whatever reaches the window's commands meanwhile leaves it alone too.
+        f.window.loadReport();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.dialogs.log, QStringList());
+        QCOMPARE(f.window.currentPage(), 1);
+    }
+    next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(f.window.currentPage(), 2);
 }
 
 QTEST_MAIN(tst_PreviewWindow)

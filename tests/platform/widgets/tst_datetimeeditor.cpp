@@ -8,6 +8,7 @@
 #include "support/ManualClock.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QPushButton>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void nowButtonSetsClockTime();
     void calendarDateKeepsTimeOfDay();
     void emptyingGivesNull();
+    void calendarDayReadsAsADate();
     void typedTextRoundTrips_data();
     void typedTextRoundTrips();
     void unreadableTextIsKeptAndReported();
@@ -148,6 +150,39 @@ void tst_DateTimeEditor::calendarDateKeepsTimeOfDay()
     QTest::keyClick(calendarPopup(m_editor), Qt::Key_Escape);
     QVERIFY(!isCalendarVisible(m_editor));
     QCOMPARE(show(m_editor->value()), QStringLiteral("2025-03-11 08:30:00.005"));
+}
+
+// Regression: a day of the calendar read only "13".
+void tst_DateTimeEditor::calendarDayReadsAsADate()
+{
+    m_editor->setValue(WallDateTime::fromParts(2025, 3, 10, 8, 30));
+    QCalendarWidget *calendar = child<QCalendarWidget>(m_editor, "calendar");
+    calendar->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    QTest::keyClick(m_editor, Qt::Key_F4);
+    QTRY_VERIFY(isCalendarVisible(m_editor));
+    QWidget *keys = QApplication::focusWidget();
+    QVERIFY(keys && calendar->isAncestorOf(keys));
+    QTest::keyClick(keys, Qt::Key_Right);
+    // The focus event Qt sends names the current cell by its place among the table's children.
+    auto *view = qobject_cast<QAbstractItemView *>(keys);
+    QVERIFY(view);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(keys);
+    const QModelIndex current = view->currentIndex();
+    const int columns = view->model()->columnCount();
+    QAccessibleInterface *focused = table->child((current.row() + 1) * (columns + 1) + current.column() + 1);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral(u"marted\u00ec 11 marzo 2025"));
+    QCOMPARE(table->focusChild(), focused);
+    QVERIFY(focused->state().selected);
+    // The days of the months around the one shown read as theirs.
+    QAccessibleTableInterface *month = table->tableInterface();
+    QVERIFY(month);
+    QCOMPARE(month->cellAt(1, 0)->text(QAccessible::Name),
+             QStringLiteral(u"luned\u00ec 24 febbraio 2025"));
+    QCOMPARE(month->cellAt(6, 6)->text(QAccessible::Name),
+             QStringLiteral("domenica 6 aprile 2025"));
+    QCOMPARE(month->cellAt(0, 0)->role(), QAccessible::ColumnHeader);
+    QTest::keyClick(keys, Qt::Key_Escape);
 }
 
 void tst_DateTimeEditor::emptyingGivesNull()

@@ -155,7 +155,11 @@ void tst_SplitDropDownButton::exposedAsButtonWithMenu()
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Stampa"));
     QSignalSpy requested(m_button, &SplitDropDownButton::menuRequested);
     iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
-    QCOMPARE(requested.size(), 1);
+    // The caller is free at once; the menu opens after, on its first item, which a reader then
+    // reads without waiting for Down.
+    QCOMPARE(requested.size(), 0);
+    QTRY_COMPARE(requested.size(), 1);
+    QTRY_COMPARE(m_menu->activeAction(), m_menu->actions().constFirst());
 }
 
 QTEST_MAIN(tst_SplitDropDownButton)

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void newMemoWithItsDefaultDateDoesNotNotify();
     void memosDueWhileClosed_data();
     void memosDueWhileClosed();
+    void manyDueAtOnceWhileRunningGiveOneNotification_data();
     void manyDueAtOnceWhileRunningGiveOneNotification();
     void actionFocusesTheMemo();
     void actionLeavesTheCurrentMemoWhenItCannotShowIt_data();
@@ -228,7 +229,8 @@ void tst_MemoReminders::memosDueWhileClosed_data()
                                                 QStringLiteral("M3|09/12/2025 18:10:33|Apri")};
     QTest::newRow("four, counted")
         << 4
-        << QStringList{QStringLiteral("4 promemoria scaduti mentre il programma era chiuso||Apri")};
+        << QStringList{QStringLiteral(
+                          "4 promemoria scaduti mentre il programma era chiuso|M1\\nM2\\nM3\\nM4|Apri")};
 }
 
 void tst_MemoReminders::memosDueWhileClosed()
@@ -254,14 +256,40 @@ void tst_MemoReminders::memosDueWhileClosed()
     }
 }
 
+void tst_MemoReminders::manyDueAtOnceWhileRunningGiveOneNotification_data()
+{
+    QTest::addColumn<QByteArrayList>("subjects");
+    QTest::addColumn<QString>("expected");
+    // The body once held nothing but the count a title already gave: a reader heard no subject.
+    QTest::newRow("four, all listed")
+        << QByteArrayList{"A", "B", "C", "D"}
+        << QStringLiteral("4 promemoria scaduti|A\\nB\\nC\\nD|Apri");
+    QTest::newRow("five fit")
+        << QByteArrayList{"A", "B", "C", "D", "E"}
+        << QStringLiteral("5 promemoria scaduti|A\\nB\\nC\\nD\\nE|Apri");
+    QTest::newRow("more than fit, the rest counted")
+        << QByteArrayList{"A", "B", "C", "D", "E", "F", "G"}
+        << QStringLiteral("7 promemoria scaduti|A\\nB\\nC\\nD\\ne altri 3|Apri");
+    QTest::newRow("no subject still reads")
+        << QByteArrayList{"A", "  ", "C", "D"}
+        << QStringLiteral("4 promemoria scaduti|A\\nPromemoria\\nC\\nD|Apri");
+    const QByteArray full(50, 'X');
+    QTest::newRow("long subjects fewer lines")
+        << QByteArrayList{full, full, full, full, full, full}
+        << QStringLiteral("6 promemoria scaduti|%1\\n%1\\n%1\\ne altri 3|Apri")
+               .arg(QString::fromLatin1(full));
+}
+
 void tst_MemoReminders::manyDueAtOnceWhileRunningGiveOneNotification()
 {
+    QFETCH(QByteArrayList, subjects);
+    QFETCH(QString, expected);
     startProgram();
-    for (const char *s : {"A", "B", "C", "D"})
-        addMemo(s, kNow.addMSecs(kMinute));
-    m_clock.set(kNow.addMSecs(kMinute));
+    for (int i = 0; i < subjects.size(); ++i)
+        addMemo(subjects.at(i), kNow.addMSecs(kMinute + i));
+    m_clock.set(kNow.addMSecs(kMinute + subjects.size()));
     m_reminders->scheduler().check();
-    QCOMPARE(m_notifier.log, QStringList{QStringLiteral("4 promemoria scaduti||Apri")});
+    QCOMPARE(m_notifier.log, QStringList{expected});
 }
 
 void tst_MemoReminders::actionFocusesTheMemo()

@@ -4,6 +4,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/MessageBoxes.h"
 #include "platform/grid/StockTexts.h"
+#include "platform/widgets/WidgetsAccessibility.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -50,11 +51,15 @@ CustomFilterDialog::CustomFilterDialog(const FilterColumn &column,
     m_and->setText(stockText(QStringLiteral("AND")));
     m_or->setText(stockText(QStringLiteral("OR")));
     m_and->setChecked(true);
-    // Screen readers name each list and field by what it holds.
-    m_op1->setAccessibleName(column.caption);
-    m_op2->setAccessibleName(column.caption);
-    m_value1->setAccessibleName(column.caption);
-    m_value2->setAccessibleName(column.caption);
+    // Each list and field is named by what it is for, so the two conditions sound apart; the
+    // column they filter is their description, and the value shows as the value.
+    widgets::nameControl(m_op1, stockText(QStringLiteral("Operator 1")));
+    m_value1->setAccessibleName(stockText(QStringLiteral("Value 1")));
+    widgets::nameControl(m_op2, stockText(QStringLiteral("Operator 2")));
+    m_value2->setAccessibleName(stockText(QStringLiteral("Value 2")));
+    for (QWidget *w : {static_cast<QWidget *>(m_op1), static_cast<QWidget *>(m_value1),
+                       static_cast<QWidget *>(m_op2), static_cast<QWidget *>(m_value2)})
+        w->setAccessibleDescription(column.caption);
 
     QPushButton *ok =
         m_buttons->addButton(stockText(QStringLiteral("OK")), QDialogButtonBox::AcceptRole);

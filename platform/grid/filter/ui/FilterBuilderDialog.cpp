@@ -5,7 +5,10 @@
 #include "platform/core/MessageBoxes.h"
 #include "platform/grid/StockTexts.h"
 #include "platform/grid/filter/FilterFile.h"
+#include "platform/grid/filter/ui/FilterBuilderTree.h"
 #include "platform/grid/filter/ui/FilterFileDialogs.h"
+#include "platform/widgets/MenuAccessibility.h"
+#include "platform/widgets/WidgetsAccessibility.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -78,7 +81,7 @@ QString groupPlaceholder(bool root)
 
 FilterBuilderDialog::FilterBuilderDialog(const FilterColumns &columns, const FilterNode &root,
                                          QWidget *parent)
-    : QDialog(parent), m_columns(columns), m_tree(new QTreeWidget(this)),
+    : QDialog(parent), m_columns(columns), m_tree(new FilterBuilderTree(this)),
       m_open(new QPushButton(stockText(QStringLiteral("&Open...")), this)),
       m_save(new QPushButton(stockText(QStringLiteral("&Save As...")), this)),
       m_applyButton(new QPushButton(stockText(QStringLiteral("&Apply")), this)),
@@ -122,6 +125,16 @@ FilterBuilderDialog::FilterBuilderDialog(const FilterColumns &columns, const Fil
     load(root);
     updateCaption();
 }
+
+namespace {
+// A condition's value fields are named by their place among the values when there are several.
+QString valueName(int index, int count)
+{
+    return count == 1 ? stockText(QStringLiteral("Value"))
+                      : stockText(QStringLiteral("Value")) + QLatin1Char(' ') +
+                            QString::number(index + 1);
+}
+} // namespace
 
 FilterBuilderDialog::~FilterBuilderDialog() = default;
 
@@ -177,7 +190,8 @@ void FilterBuilderDialog::load(const FilterNode &root)
         m_root = std::make_unique<EditNode>();
         m_root->children.push_back(convert(root, m_root.get()));
     }
-    rebuild();
+    // The keyboard starts on the first row's button, the first control, not on "OK".
+    rebuild(m_root.get());
 }
 
 std::optional<FilterNode> FilterBuilderDialog::editedFilter()
@@ -211,19 +225,40 @@ std::optional<FilterNode> FilterBuilderDialog::editedFilter()
 
 void FilterBuilderDialog::rebuild(const EditNode *focus)
 {
-    // Rows are rebuilt while one of their own widgets is still in its signal; the view releases
-    // item widgets with deleteLater, so that is safe.
-    m_tree->clear();
-    QTreeWidgetItem *root = addRow(*m_root, nullptr, focus);
+    // The new rows come first and the keyboard moves onto one of them, so a reader hears one
+    // focus change; only then do the old rows go. The old ones are released with deleteLater,
+    // which is safe while one of their own widgets is still in its signal.
+    QList<QTreeWidgetItem *> old;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        old << m_tree->topLevelItem(i);
+    m_focusTarget = nullptr;
+    addRow(*m_root, nullptr, focus);
     auto *addLine = new QTreeWidgetItem(m_tree);
+    // In a row of its own, like the others, so that a reader finds it in the tree.
+    auto *addLineRow = new FilterBuilderRow(m_tree);
     auto *add = new QPushButton(
-        stockText(QStringLiteral("press the button to add a new condition")), m_tree);
+        stockText(QStringLiteral("press the button to add a new condition")), addLineRow);
+    addLineRow->setRowText(add->text());
+    auto *addLayout = new QHBoxLayout(addLineRow);
+    addLayout->setContentsMargins(0, 0, 0, 0);
+    addLayout->addWidget(add);
+    add->setObjectName(QStringLiteral("addCondition"));
     add->setFlat(true);
     add->setStyleSheet(QStringLiteral("text-align: left; color: palette(link);"));
     connect(add, &QPushButton::clicked, this, [this] { addCondition(*m_root); });
-    m_tree->setItemWidget(addLine, 0, add);
+    m_tree->setItemWidget(addLine, 0, addLineRow);
     m_tree->expandAll();
-    Q_UNUSED(root)
+    if (m_focusTarget)
+        m_focusTarget->setFocus(Qt::OtherFocusReason);
+    qDeleteAll(old);
+    // Tab goes through the rows first, then the buttons under them.
+    QWidget *previous = add;
+    for (QWidget *button : {static_cast<QWidget *>(m_open), static_cast<QWidget *>(m_save),
+                            static_cast<QWidget *>(m_applyButton), static_cast<QWidget *>(m_ok),
+                            static_cast<QWidget *>(m_cancel)}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 QTreeWidgetItem *FilterBuilderDialog::addRow(EditNode &node, QTreeWidgetItem *parent,
@@ -260,6 +295,9 @@ QToolButton *FilterBuilderDialog::menuButton(EditNode &node, QWidget *row)
     auto *button = new QToolButton(row);
     button->setObjectName(QStringLiteral("rowButton"));
     button->setText(isRoot ? stockText(QStringLiteral("Filter")) : QStringLiteral("..."));
+    // The "..." says nothing to a reader: the button is named by what its menu does.
+    if (!isRoot)
+        button->setAccessibleName(stockText(QStringLiteral("Row actions")));
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto *menu = new QMenu(button);
@@ -283,13 +321,15 @@ QToolButton *FilterBuilderDialog::menuButton(EditNode &node, QWidget *row)
         connect(menu->addAction(stockText(QStringLiteral("&Remove Row"))), &QAction::triggered,
                 this, [this, &node] { removeNode(node); });
     }
+    widgets::announceFirstItemOnOpen(menu);
     button->setMenu(menu);
     return button;
 }
 
 QWidget *FilterBuilderDialog::groupRow(EditNode &node, const EditNode *focus)
 {
-    auto *row = new QWidget(m_tree);
+    auto *row = new FilterBuilderRow(m_tree);
+    row->setRowText(rowText(node));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     QToolButton *button = menuButton(node, row);
@@ -299,23 +339,27 @@ QWidget *FilterBuilderDialog::groupRow(EditNode &node, const EditNode *focus)
                          FilterGroupOperator::NotAnd, FilterGroupOperator::NotOr})
         op->addItem(groupOperatorName(g), int(g));
     op->setCurrentIndex(op->findData(int(node.groupOp)));
-    connect(op, &QComboBox::currentIndexChanged, this,
-            [&node, op] { node.groupOp = FilterGroupOperator(op->currentData().toInt()); });
+    connect(op, &QComboBox::currentIndexChanged, this, [this, &node, op, row] {
+        node.groupOp = FilterGroupOperator(op->currentData().toInt());
+        row->setRowText(rowText(node));
+    });
     auto *label = new QLabel(groupPlaceholder(&node == m_root.get()), row);
-    op->setAccessibleName(label->text());
-    button->setAccessibleName(label->text());
+    // Named by purpose; the value ("AND", "OR") reads as the value.
+    widgets::nameControl(op, stockText(QStringLiteral("Group operator")));
+    op->setAccessibleDescription(label->text());
     layout->addWidget(button);
     layout->addWidget(op);
     layout->addWidget(label);
     layout->addStretch();
     if (focus == &node)
-        button->setFocus();
+        m_focusTarget = button;
     return row;
 }
 
 QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus)
 {
-    auto *row = new QWidget(m_tree);
+    auto *row = new FilterBuilderRow(m_tree);
+    row->setRowText(rowText(node));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(menuButton(node, row));
@@ -326,7 +370,7 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
         column->addItem(c.caption, c.id);
     column->setCurrentIndex(column->findData(node.column));
     const FilterColumn *filterColumn = m_columns.byId(node.column);
-    column->setAccessibleName(filterColumn ? filterColumn->caption : QString());
+    widgets::nameControl(column, stockText(QStringLiteral("Column")));
     layout->addWidget(column);
 
     auto *op = new QComboBox(row);
@@ -335,7 +379,7 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
     for (const FilterOperator o : builderOperators(type))
         op->addItem(operatorName(o), int(o));
     op->setCurrentIndex(op->findData(int(node.op)));
-    op->setAccessibleName(column->accessibleName());
+    widgets::nameControl(op, stockText(QStringLiteral("Operator")));
     layout->addWidget(op);
 
     connect(column, &QComboBox::currentIndexChanged, this, [this, &node, column] {
@@ -361,13 +405,17 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
         edit->setObjectName(QStringLiteral("value"));
         edit->setPlaceholderText(stockText(node.values[i].missing ? QStringLiteral("blank")
                                                                   : QStringLiteral("<empty>")));
-        edit->setAccessibleName(column->accessibleName() + QLatin1Char(' ') +
-                                operatorName(node.op));
+        edit->setAccessibleName(valueName(i, int(node.values.size())));
+        // Said after the name; it also keeps the placeholder, which Qt would offer in its
+        // place, from reading "<empty>" over a filled field.
+        edit->setAccessibleDescription((filterColumn ? filterColumn->caption : QString()) +
+                                       QLatin1Char(' ') + operatorName(node.op));
         // Every change counts, typed or set through the accessibility interface: the value is
         // what the field shows.
-        connect(edit, &QLineEdit::textChanged, this, [this, &node, i](const QString &text) {
+        connect(edit, &QLineEdit::textChanged, this, [this, &node, i, row](const QString &text) {
             node.values[i] = {text, false};
             // The row's own text follows what is typed, for a reader going over the rows.
+            row->setRowText(rowText(node));
             for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
                 if ((*it)->data(0, kNodeRole).value<void *>() == &node)
                     (*it)->setData(0, Qt::AccessibleTextRole, rowText(node));
@@ -377,8 +425,8 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
         if (list && node.values.size() > 1) {
             auto *remove = new QToolButton(row);
             remove->setText(QStringLiteral("-"));
-            remove->setAccessibleName(
-                stockText(QStringLiteral("&Remove Row")).remove(QLatin1Char('&')));
+            remove->setAccessibleName(stockText(QStringLiteral("Remove value")) +
+                                      QLatin1Char(' ') + QString::number(i + 1));
             connect(remove, &QToolButton::clicked, this, [this, &node, i] {
                 node.values.removeAt(i);
                 rebuild(&node);
@@ -400,7 +448,7 @@ QWidget *FilterBuilderDialog::conditionRow(EditNode &node, const EditNode *focus
     if (node.values.isEmpty())
         layout->addStretch(1);
     if (focus == &node)
-        op->setFocus();
+        m_focusTarget = op;
     return row;
 }
 

@@ -7,12 +7,12 @@
 #include "platform/grid/filter/FilterNode.h"
 
 #include <QDialog>
+#include <optional>
 #include <functional>
 #include <memory>
 
 class QPushButton;
 class QToolButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace pensilio {
@@ -22,6 +22,7 @@ class MessageBoxes;
 namespace pensilio::grid {
 
 class FilterFileDialogs;
+class FilterBuilderTree;
 
 class FilterBuilderDialog : public QDialog
 {
@@ -69,7 +70,7 @@ private:
     std::unique_ptr<EditNode> m_root;
     // "tree": one item per group and condition (the root first), then the line that adds a
     // condition. Each item's widget holds its "rowButton", lists and value fields.
-    QTreeWidget *m_tree;
+    FilterBuilderTree *m_tree;
     QPushButton *m_open;
     QPushButton *m_save;
     QPushButton *m_applyButton;
@@ -80,6 +81,8 @@ private:
     QString m_title;
     FilterFileDialogs *m_files = nullptr;
     std::function<void(const FilterNode &)> m_apply;
+    // The control the keyboard goes to once the rows are rebuilt.
+    QWidget *m_focusTarget = nullptr;
 };
 
 } // namespace pensilio::grid

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/grid/filter/ui/FilterDropDown.h"
 
+#include "platform/grid/StockTexts.h"
+
 #include <QAbstractListModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -43,8 +45,15 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return m_entries.text(index.row());
-        if (role == Qt::AccessibleTextRole && isSeparator(index.row()))
-            return QString();
+        if (role == Qt::AccessibleTextRole) {
+            if (isSeparator(index.row()))
+                return QString();
+            // A value that is an empty text shows as an empty line; a reader needs a word.
+            const QString text = m_entries.text(index.row());
+            if (text.trimmed().isEmpty())
+                return stockText(QStringLiteral("(empty)"));
+            return text;
+        }
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override

@@ -4,7 +4,9 @@
 #include "platform/core/PlainText.h"
 #include "platform/grid/StockTexts.h"
 #include "platform/grid/filter/GridFilterController.h"
+#include "platform/widgets/MenuAccessibility.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,12 +18,39 @@
 
 namespace pensilio::grid {
 
+namespace {
+// A reader meets the panel as a named panel around its controls, not as a nameless filler.
+class AccessibleFilterPanel final : public QAccessibleWidget
+{
+public:
+    explicit AccessibleFilterPanel(QWidget *panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return stockText(QStringLiteral("Filter panel"));
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *panelFactory(const QString &key, QObject *object)
+{
+    if (object && object->isWidgetType() && key == QLatin1String("pensilio::grid::FilterPanel"))
+        return new AccessibleFilterPanel(static_cast<QWidget *>(object));
+    return nullptr;
+}
+} // namespace
+
 FilterPanel::FilterPanel(GridFilterController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_remove(new QToolButton(this)),
       m_active(new QCheckBox(this)), m_description(new QLabel(this)),
       m_historyButton(new QToolButton(this)), m_historyMenu(new QMenu(this)),
       m_customize(new QPushButton(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(panelFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setObjectName(QStringLiteral("filterPanel"));
     m_remove->setObjectName(QStringLiteral("remove"));
     m_active->setObjectName(QStringLiteral("active"));
@@ -39,6 +68,7 @@ FilterPanel::FilterPanel(GridFilterController *controller, QWidget *parent)
     m_historyButton->setAutoRaise(true);
     m_historyButton->setMenu(m_historyMenu);
     m_historyButton->setPopupMode(QToolButton::InstantPopup);
+    widgets::announceFirstItemOnOpen(m_historyMenu);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

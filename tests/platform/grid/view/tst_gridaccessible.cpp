@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid as assistive technology sees it: a table of the memos with captions as headers.
 
+#include "AccessibleEventLog.h"
 #include "GridModelChecker.h"
 #include "platform/grid/support_gridmemos.h"
 
@@ -50,6 +51,10 @@ private Q_SLOTS:
     void groupRowsReadTheirTextAndState();
     void panelBoxAndEmptyTextWereHiddenNowFollowTheCells();
     void keyboardOnTheHeadersTellsTheReader();
+    void headerSpaceAnnouncesTheSort();
+    void groupRowAnnouncesExpandedAndCollapsed();
+    void groupRowAndEmptyFooterReadOnceAcrossTheRow();
+    void enteringTheGridAnnouncesTheTableThenTheCell();
 };
 
 void tst_GridAccessible::readsAsATableOfCaptionsAndCells()
@@ -124,7 +129,9 @@ void tst_GridAccessible::groupRowsReadTheirTextAndState()
     g.model.expandGroup(0);
     QVERIFY(g.table->cellAt(0, 0)->state().expanded);
     QCOMPARE(g.table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("a b"));
-    QCOMPARE(g.table->cellAt(2, 1)->text(QAccessible::Name), QString()); // the empty footer
+    // The footer has no value to read: it reads as the end of its group.
+    QCOMPARE(g.table->cellAt(2, 0)->text(QAccessible::Name),
+             QStringLiteral("End of group Oggetto : first"));
 }
 
 namespace {
@@ -211,6 +218,95 @@ void tst_GridAccessible::keyboardOnTheHeadersTellsTheReader()
     QVERIFY(focused->state().focused);
     QTest::keyClick(&g.view, Qt::Key_Escape);
     QCOMPARE(g.iface->focusChild()->role(), QAccessible::Cell);
+}
+
+// Regression: Space on a header sorted the rows, and the reader heard "Oggetto" again, without
+// the sort.
+void tst_GridAccessible::headerSpaceAnnouncesTheSort()
+{
+    Grid g;
+    g.view.setFocus();
+    QTRY_VERIFY(g.view.hasFocus());
+    QTest::keyClick(&g.view, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(&g.view, Qt::Key_Right);
+    testing::AccessibleEventLog log;
+    QTest::keyClick(&g.view, Qt::Key_Space);
+    QTest::keyClick(&g.view, Qt::Key_Space);
+    QCOMPARE(log.text(), QStringLiteral("DescriptionChanged ColumnHeader 'Oggetto': sorted ascending\n"
+                                        "DescriptionChanged ColumnHeader 'Oggetto': sorted descending"));
+    QCOMPARE(g.iface->focusChild()->text(QAccessible::Description),
+             QStringLiteral("sorted descending"));
+    // Another column's sort leaves this one unsorted, and its header says nothing of a sort.
+    QTest::keyClick(&g.view, Qt::Key_Left);
+    QTest::keyClick(&g.view, Qt::Key_Space);
+    QCOMPARE(g.table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().value(0)->text(
+                 QAccessible::Description),
+             QStringLiteral("sorted ascending"));
+    QCOMPARE(g.iface->child(1)->text(QAccessible::Description), QString());
+}
+
+// Regression: Right and Left on a group row opened and closed it without a word; the state was
+// read only at the next move.
+void tst_GridAccessible::groupRowAnnouncesExpandedAndCollapsed()
+{
+    Grid g;
+    QVERIFY(g.model.groupByColumn(3));
+    g.view.setFocus();
+    QTRY_VERIFY(g.view.hasFocus());
+    g.model.setFocusedRow(0);
+    testing::AccessibleEventLog log;
+    QTest::keyClick(&g.view, Qt::Key_Right);
+    QTest::keyClick(&g.view, Qt::Key_Right); // already open: nothing changed, nothing said
+    QTest::keyClick(&g.view, Qt::Key_Left);
+    QCOMPARE(log.text(), QStringLiteral("StateChanged Cell 'Oggetto : first' expanded\n"
+                                        "StateChanged Cell 'Oggetto : first' collapsed"));
+}
+
+// Regression: a group row read "Oggetto : first" in every column, and a footer was a row of
+// empty cells.
+void tst_GridAccessible::groupRowAndEmptyFooterReadOnceAcrossTheRow()
+{
+    Grid g;
+    GridViewOptions options;
+    options.groupFooters = GroupFooterMode::Always;
+    g.model.setOptions(options);
+    QVERIFY(g.model.groupByColumn(3));
+    const int columns = g.table->columnCount();
+    for (const int row : {0, 1}) { // the group row, its footer
+        QAccessibleInterface *first = g.table->cellAt(row, 0);
+        QCOMPARE(first->tableCellInterface()->columnExtent(), columns);
+        for (int c = 1; c < columns; ++c) {
+            QCOMPARE(g.table->cellAt(row, c), first);
+            QAccessibleInterface *covered = g.iface->child((row + 1) * columns + c);
+            QVERIFY(covered->state().invisible);
+            QCOMPARE(covered->text(QAccessible::Name), QString());
+        }
+    }
+    g.view.setFocus();
+    QTRY_VERIFY(g.view.hasFocus());
+    g.model.setFocusedRow(0);
+    testing::AccessibleEventLog log;
+    // Across a group row the reader stays on its one cell: nothing new to hear.
+    QTest::keyClick(&g.view, Qt::Key_End);
+    QTest::keyClick(&g.view, Qt::Key_Home);
+    QCOMPARE(log.text(), QString());
+    QCOMPARE(g.iface->focusChild(), g.table->cellAt(0, 0));
+}
+
+// Regression: the cell's focus event came before the table's, so the last thing heard on
+// entering the grid was the table's name. Qt tells of the table within setFocus; the cell is told
+// after it has returned.
+void tst_GridAccessible::enteringTheGridAnnouncesTheTableThenTheCell()
+{
+    Grid g;
+    QVERIFY(QTest::qWaitForWindowActive(&g.view));
+    g.memos.table.setCurrentPosition(1);
+    g.view.clearFocus();
+    testing::AccessibleEventLog log;
+    g.view.setFocus(Qt::TabFocusReason);
+    QVERIFY(g.view.hasFocus());
+    QCOMPARE(log.lines, QStringList());
+    QTRY_COMPARE(log.lines, QStringList{QStringLiteral("Focus Cell '09/12/2025 11:00:00'")});
 }
 
 QTEST_MAIN(tst_GridAccessible)

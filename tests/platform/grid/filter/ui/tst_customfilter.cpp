@@ -2,6 +2,7 @@
 // The custom filter dialog as "(Custom...)" opens it: when it opens rather than the filter
 // builder, its texts and lists, where it starts, and what OK, Cancel and bad values do.
 
+#include "AccessibleEventLog.h"
 #include "Children.h"
 #include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
@@ -15,6 +16,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -198,8 +200,10 @@ private Q_SLOTS:
             CustomFilterDialog &d = custom(dialog);
             QCOMPARE(d.windowTitle(), QStringLiteral("Custom Filter"));
             QStringList labels;
-            for (const QLabel *label : d.findChildren<QLabel *>())
-                labels << label->text();
+            for (const QLabel *label : d.findChildren<QLabel *>()) {
+                if (!label->isHidden()) // hidden ones name lists for a screen reader
+                    labels << label->text();
+            }
             QCOMPARE(labels, QStringList({QStringLiteral("Mostra le righe dove:"),
                                           QStringLiteral("Oggetto"),
                                           QStringLiteral("Usa _ per rappresentare ogni singolo "
@@ -365,6 +369,36 @@ private Q_SLOTS:
         QCOMPARE(f.opened, QStringList{QStringLiteral("pensilio::grid::CustomFilterDialog")});
         // Columns without filtering have no drop-down.
         QCOMPARE(f.ui.showDropDown(0, QRect(10, 10, 100, 20)), nullptr);
+    }
+
+    // Regression: both operator lists and both value fields were named by the column, and the
+    // lists by their values: the two conditions sounded the same.
+    void conditionsSoundApart()
+    {
+        Fixture f;
+        QStringList heard;
+        f.act = [&heard](QDialog &dialog) {
+            CustomFilterDialog &d = custom(dialog);
+            child<QLineEdit>(&d, "value1")->setText(QStringLiteral("AUTO"));
+            for (const char *name : {"operator1", "value1", "operator2", "value2"}) {
+                QAccessibleInterface *iface =
+                    QAccessible::queryAccessibleInterface(child<QWidget>(&d, name));
+                heard << QStringLiteral("%1|%2|%3").arg(testing::AccessibleEventLog::nameOf(iface),
+                                                       iface->text(QAccessible::Value),
+                                                       iface->text(QAccessible::Description));
+            }
+            // The keyboard starts on the first condition.
+            QTRY_VERIFY(d.isActiveWindow());
+            heard << QString::fromLatin1(d.focusWidget() ? d.focusWidget()->objectName().toLatin1()
+                                                         : QByteArray("<none>"));
+            press(d, QStringLiteral("Cancel"));
+        };
+        f.ui.openCustomFilter(kSubject);
+        QCOMPARE(heard, (QStringList{QStringLiteral("Operator 1|like|Oggetto"),
+                                     QStringLiteral("Value 1|AUTO|Oggetto"),
+                                     QStringLiteral("Operator 2||Oggetto"),
+                                     QStringLiteral("Value 2||Oggetto"),
+                                     QStringLiteral("operator1")}));
     }
 };
 

@@ -2,6 +2,7 @@
 // The filter builder dialog: its tree of rows, menus and lists, applying and cancelling, and
 // filter files saved and opened through a file-dialog double.
 
+#include "AccessibleEventLog.h"
 #include "Children.h"
 #include "GridModelChecker.h"
 #include "RecordingMessageBoxes.h"
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -125,6 +128,8 @@ QString treeText(const FilterBuilderDialog &d)
         QStringList parts;
         const auto widgets = row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *w : widgets.isEmpty() ? QList<QWidget *>{row} : widgets) {
+            if (w->isHidden())
+                continue; // not on screen, such as a label only a screen reader reads
             if (auto *b = qobject_cast<QAbstractButton *>(w))
                 parts << b->text();
             else if (auto *box = qobject_cast<QComboBox *>(w))
@@ -248,8 +253,7 @@ private Q_SLOTS:
         Fixture f;
         f.act = [](FilterBuilderDialog &d) {
             // The line under the rows adds a condition to the root.
-            QTest::mouseClick(qobject_cast<QPushButton *>(tree(d)->itemWidget(itemAt(d, 1), 0)),
-                              Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "addCondition"), Qt::LeftButton);
             rowWidget<QLineEdit>(d, 1, "value")->setText(QStringLiteral("ALFA"));
             menuAction(rowButton(d, 0), QStringLiteral("Add &Group"))->trigger();
             auto *group = rowWidget<QComboBox>(d, 2, "groupOperator");
@@ -513,6 +517,80 @@ private Q_SLOTS:
         QCOMPARE(qtNameFilters(QStringLiteral("Filters|*.flt|All|*.*")),
                  QStringList({QStringLiteral("Filters (*.flt)"), QStringLiteral("All (*.*)")}));
     }
+
+    // Regression: the builder opened on "OK", so Space closed it; the controls inside the rows
+    // were missing from the accessibility tree and named by their values; a filled value field
+    // read "<empty>".
+    void opensOnItsFirstControlAndNamesTheRowsControlsByPurpose()
+    {
+        Fixture f;
+        f.filter->apply(FilterNode::group(FilterGroupOperator::And,
+                                          {c(FilterOperator::Equal, {"ALFA"})}));
+        QStringList heard;
+        bool startsOnTheFirstRow = false;
+        f.act = [&](FilterBuilderDialog &d) {
+            startsOnTheFirstRow = d.focusWidget() == rowButton(d, 0);
+            QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(tree(d));
+            for (int i = 0; i < rows->childCount(); ++i) {
+                QAccessibleInterface *row = rows->child(i);
+                heard << QStringLiteral("%1%2 '%3'")
+                             .arg(row->parent() == rows && rows->indexOfChild(row) == i
+                                      ? QString()
+                                      : QStringLiteral("!"),
+                                  testing::AccessibleEventLog::describe(row).section(QLatin1Char(' '), 0, 0),
+                                  testing::AccessibleEventLog::nameOf(row));
+                for (int k = 0; k < row->childCount(); ++k) {
+                    QAccessibleInterface *control = row->child(k);
+                    if (control->state().invisible)
+                        continue;
+                    heard << QStringLiteral("  %1=%2")
+                                 .arg(testing::AccessibleEventLog::describe(control),
+                                      control->text(QAccessible::Value));
+                }
+            }
+            d.reject();
+        };
+        f.ui->openFilterBuilder();
+        QVERIFY(startsOnTheFirstRow);
+        QCOMPARE(heard,
+                 QStringLiteral("Grouping 'AND <root>'\n"
+                                "  ButtonMenu 'Filter'=\n"
+                                "  ComboBox 'Group operator'=AND\n"
+                                "  StaticText '<root>'=\n"
+                                "Grouping 'Oggetto equals ALFA'\n"
+                                "  ButtonMenu 'Row actions'=\n"
+                                "  ComboBox 'Column'=Oggetto\n"
+                                "  ComboBox 'Operator'=equals\n"
+                                "  EditableText 'Value'=ALFA\n"
+                                "Grouping 'press the button to add a new condition'\n"
+                                "  Button 'press the button to add a new condition'=")
+                     .split(QLatin1Char('\n')));
+    }
+
+    // Regression: adding a row fired a burst of focus events and left the reader on a control the
+    // keyboard was not on.
+    void addingARowMovesTheKeyboardOnceOntoIt()
+    {
+        Fixture f;
+        int moves = -1;
+        bool onTheNewRow = false;
+        f.act = [&](FilterBuilderDialog &d) {
+            QTRY_VERIFY(d.isActiveWindow());
+            auto *add = child<QPushButton>(&d, "addCondition");
+            add->setFocus();
+            // Each move of the keyboard is a focus event a reader hears.
+            QSignalSpy focus(qApp, &QApplication::focusChanged);
+            add->click();
+            moves = int(focus.size());
+            onTheNewRow = d.focusWidget() == rowWidget<QComboBox>(d, 1, "operator") &&
+                          QApplication::focusWidget() == d.focusWidget();
+            d.reject();
+        };
+        f.ui->openFilterBuilder();
+        QCOMPARE(moves, 1);
+        QVERIFY(onTheNewRow);
+    }
+
 };
 
 QTEST_MAIN(tst_FilterBuilder)

@@ -210,6 +210,42 @@ private Q_SLOTS:
             QCOMPARE(focused->tableCellInterface()->rowIndex(), s.model.focusedRow());
             QVERIFY(s.model.focusedRow() >= 0);
         }
+
+    // Regression: the empty subject was a nameless, silent entry of the drop-down, and the
+    // panel a nameless filler around its controls.
+    void emptySubjectEntryAndThePanelHaveNames()
+    {
+        Screen s;
+        s.memos.add(20, QByteArray());
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        const QRect button = s.grid->filterButtonRect(s.column("Oggetto"));
+        QTest::mouseClick(s.grid->viewport(), Qt::LeftButton, {}, button.center());
+        auto *dropDown = s.window.findChild<FilterDropDown *>();
+        QVERIFY(dropDown);
+        QTRY_VERIFY(dropDown->isVisible());
+        const QAbstractItemModel *entries = child<QListView>(dropDown, "list")->model();
+        QStringList silent;
+        int empty = -1;
+        for (int row = 0; row < entries->rowCount(); ++row) {
+            const QModelIndex at = entries->index(row, 0);
+            if (!(entries->flags(at) & Qt::ItemIsEnabled))
+                continue; // the separator
+            if (at.data(Qt::DisplayRole).toString().isEmpty())
+                empty = row;
+            if (at.data(Qt::AccessibleTextRole).toString().isEmpty())
+                silent << QString::number(row);
+        }
+        QVERIFY(empty >= 0);
+        QCOMPARE(silent, QStringList());
+        QCOMPARE(entries->index(empty, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("(empty)"));
+        dropDown->close();
+
+        s.filter->apply(FilterNode::condition(s.column("Oggetto"), FilterOperator::Equal,
+                                              {FilterValue::text("BETA")}));
+        QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(s.grid->filterPanel());
+        QCOMPARE(panel->role(), QAccessible::Pane);
+        QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Filter panel"));
     }
 
     void switchedOffFilterLeavesTheHeaderPlain()
