@@ -392,6 +392,7 @@ void tst_PreviewWindow::progressPanelEmptyAfterARunAndAfterALoad()
     QCOMPARE(f.window.state(), PreviewWindow::State::Loaded);
     QCOMPARE(progressText(&f.window), QString());
     QCOMPARE(readerHears(), QString());
+}
 
 void tst_PreviewWindow::commandsHaveKeys_data()
 {
