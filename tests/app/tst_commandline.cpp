@@ -3,6 +3,8 @@
 // display at all; with a copy running it hands the command to that copy; misuse and failures
 // end with a status and a reason, and change nothing.
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,9 @@
 #include <QTest>
 
 #include <csignal>
+
+using pensilio::testing::readFile;
+using pensilio::testing::writeFile;
 
 namespace {
 
@@ -54,19 +59,6 @@ Run run(const QTemporaryDir &dir, const QStringList &args)
     r.out = QString::fromUtf8(process.readAllStandardOutput());
     r.err = QString::fromUtf8(process.readAllStandardError());
     return r;
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -252,3 +244,4 @@ void tst_CommandLine::commandsGoToTheRunningCopy()
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
 #include "tst_commandline.moc"
+

@@ -3,6 +3,8 @@
 // it back at a normal end, which a termination signal is as well; a run killed outright loses
 // nothing; one copy works in a folder.
 
+#include "support/TestFiles.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +19,9 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
+
+using pensilio::testing::readFile;
+using pensilio::testing::writeFile;
 
 namespace {
 const QByteArray kHeader("DataOra\tOggetto\tnote\tNumScad\r\n");
@@ -140,19 +145,6 @@ void endNormally(QProcess &process, int signal = SIGTERM)
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -404,3 +396,4 @@ void tst_Program::closeBoxOverAModalWindowEnds()
 
 QTEST_GUILESS_MAIN(tst_Program)
 #include "tst_program.moc"
+

@@ -4,6 +4,7 @@
 // the memos are written at once and unconfirmed typing is kept for the next start. A session
 // being saved writes the memos and the program goes on.
 
+#include "support/TestFiles.h"
 #include "Children.h"
 #include "ManualClock.h"
 #include "RecordingDesktopShell.h"
@@ -32,6 +33,9 @@
 #include <cerrno>
 #include <csignal>
 
+using pensilio::testing::readFile;
+using pensilio::testing::writeFile;
+
 using namespace pensilio;
 using pensilio::testing::ManualClock;
 using pensilio::testing::RecordingDesktopShell;
@@ -41,19 +45,6 @@ namespace {
 const QByteArray kData("DataOra\tOggetto\tnote\tNumScad\r\n"
                        "01/01/2024 10:00:00\tA\t\t240101100000\r\n"
                        "02/01/2024 10:00:00\tB\t\t240102100000\r\n");
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A program folder with the data file, and the services of a run in it.
 struct Folder
@@ -377,3 +368,4 @@ void tst_ProgramEnd::keptTypingIsOfferedAtTheNextStart()
 
 QTEST_MAIN(tst_ProgramEnd)
 #include "tst_programend.moc"
+

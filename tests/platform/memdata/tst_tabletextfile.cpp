@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading the table as TAB-separated Windows-1252 text, byte for byte.
 
+#include "support/TestFiles.h"
 #include "platform/core/Error.h"
 #include "support_memotable.h"
 
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using pensilio::testing::readFile;
+using pensilio::testing::writeFile;
+
 using namespace pensilio;
 using namespace pensilio::memdata;
 using pensilio::testing::MemoTable;
@@ -16,19 +20,6 @@ using pensilio::testing::MemoTable;
 namespace {
 
 const QByteArray kHeader("DataOra\tOggetto\tnote\tNumScad\r\n");
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Each row as "date|subject|note|key|creation number", rows joined by ";".
 QString dump(const MemoTable &m)
@@ -719,3 +710,4 @@ void tst_TableTextFile::loadReadsTheClockOnceNotPerLine()
 
 QTEST_GUILESS_MAIN(tst_TableTextFile)
 #include "tst_tabletextfile.moc"
+
