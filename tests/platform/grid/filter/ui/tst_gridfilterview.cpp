@@ -210,6 +210,7 @@ private Q_SLOTS:
             QCOMPARE(focused->tableCellInterface()->rowIndex(), s.model.focusedRow());
             QVERIFY(s.model.focusedRow() >= 0);
         }
+    }
 
     // Regression: the empty subject was a nameless, silent entry of the drop-down, and the
     // panel a nameless filler around its controls.
