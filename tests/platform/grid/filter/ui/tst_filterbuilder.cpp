@@ -283,8 +283,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.act = [](FilterBuilderDialog &d) {
-            QTest::mouseClick(qobject_cast<QPushButton *>(tree(d)->itemWidget(itemAt(d, 1), 0)),
-                              Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&d, "addCondition"), Qt::LeftButton);
             QAccessibleInterface *value =
                 QAccessible::queryAccessibleInterface(rowWidget<QLineEdit>(d, 1, "value"));
             QVERIFY(value && value->editableTextInterface());
