@@ -132,17 +132,27 @@ void startIn(QProcess &process, const QTemporaryDir &dir, const QString &executa
     process.start(program, args);
     QVERIFY(process.waitForStarted());
     // The program takes its folder's lock once it answers signals; under load that may take
-    // a while.
+    // a while. The lock must name this process: a stale lock left by a copy that died is there
+    // before the program has even started.
+    const QString lock = dir.filePath(QStringLiteral("Memodata.dat.lock"));
+    const QByteArray pid = QByteArray::number(process.processId());
     if (QFileInfo(executable).fileName() == QLatin1String("pensilio"))
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Memodata.dat.lock"))) ||
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(lock).split('\n').first() == pid ||
                                      process.state() != QProcess::Running,
                                  20000);
+}
+
+// True once the process has ended, before the call or within 'ms'. A start that hands over may
+// be gone already by the time its start-up wait returns.
+bool ends(QProcess &process, int ms)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
 }
 
 void endNormally(QProcess &process, int signal = SIGTERM)
 {
     ::kill(static_cast<pid_t>(process.processId()), signal);
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(ends(process, 30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }
@@ -223,7 +233,7 @@ void tst_Program::fifoDataFileNeitherBlocksTheStartNorIsReplaced()
                              20000);
     QCOMPARE(process.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(ends(process, 30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     struct stat st
@@ -258,7 +268,7 @@ void tst_Program::killedRunIsRecoveredAtTheNextStart()
     expected.chop(6);
     QVERIFY(expected.contains("SPOSTATO") && !expected.contains("Riunione"));
     ::kill(static_cast<pid_t>(lost.processId()), SIGKILL);
-    QVERIFY(lost.waitForFinished(30000));
+    QVERIFY(ends(lost, 30000));
     QCOMPARE(readFile(data), kHeader + kMemo);                  // nothing was saved...
     QVERIFY(QFile::exists(data + QStringLiteral(".giornale"))); // ...but all was kept
 
@@ -302,7 +312,7 @@ void tst_Program::secondStartOnAFolderHandsOver()
 
     QProcess second;
     startIn(second, dir, QStringLiteral(PENSILIO_EXECUTABLE));
-    QVERIFY(second.waitForFinished(120000)); // slow under the sanitizers with three copies up
+    QVERIFY(ends(second, 120000)); // slow under the sanitizers with three copies up
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
@@ -336,12 +346,12 @@ void tst_Program::secondStartWhileTheFirstSavesStartsAfterIt()
     QProcess list;
     list.setProcessEnvironment(italianEnvironment());
     list.start(dir.filePath(QStringLiteral("pensilio")), {QStringLiteral("--elenco")});
-    QVERIFY(list.waitForFinished(120000));
+    QVERIFY(ends(list, 120000));
     QCOMPARE(list.exitCode(), 0);
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     QProcess second;
     startIn(second, dir, QStringLiteral(PENSILIO_EXECUTABLE));
-    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(ends(first, 120000));
     QCOMPARE(first.exitCode(), 0);
     // The first copy was ending, so nothing could raise it: the second one starts once the
     // first has saved, and works on every memo.
