@@ -153,8 +153,7 @@ MemoJournal::StartOutcome DataFileRecovery::start(const DataFileIdentity &read)
 
 DataFileRecovery::EndCheck DataFileRecovery::prepareEnd()
 {
-    const DataFileIdentity now = DataFileIdentity::ofPath(m_dataFileName);
-    if (!now.exists || now.sameStatus(m_read))
+    if (!changedByAnotherProgram())
         return EndCheck::Unchanged;
     const QString target = freshFileName(m_dataFileName + QStringLiteral(".modificato-") +
                                          keptFileStamp(m_services.clock->now()));
