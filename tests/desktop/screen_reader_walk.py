@@ -145,8 +145,9 @@ class Reader:
             pass
 
     def _is_focus(self, node):
+        # Two proxies of one object are not the same Python object: compare where they live.
         try:
-            return self.focus is not None and node == self.focus
+            return self.focus is not None and node.path == self.focus.path
         except Exception:
             return False
 
@@ -322,11 +323,79 @@ def walk_program(walk, app, folder):
     step("group: to the rows", ["ctrl+Down"], [re.compile(r"focus: Oggetto : \w*, cell, collapsed")])
     step("group: expand", ["Right"], [re.compile(r"state: Oggetto : \w*: expanded")])
     step("group: collapse", ["Left"], [re.compile(r"state: Oggetto : \w*: collapsed")])
-    step("group: back to the group button", ["ctrl+Up"],
-         ["focus: Oggetto, push button, ordinato crescente"])
+    step("group: back to the headers", ["ctrl+Up"], ["focus: DataOra, column header"])
+    step("group: the group button", ["Home"], ["focus: Oggetto, push button, ordinato crescente"])
     step("group: ungroup", ["ctrl+g"], ["focus: Oggetto, column header, ordinato decrescente"])
 
-    return folder
+    # Filter by the subject's drop-down.
+    step("filter: the drop-down", ["alt+Down"], ["focus: (Tutti), list item", "focus: Oggetto, list"])
+    step("filter: down to AUTO", ["Down", "Down", "Down"],
+         ["focus: (Personalizza...), list item", "focus: (vuoto), list item",
+          "focus: AUTO, list item"])
+    step("filter: chosen", ["Return"],
+         ["focus: Memo, table", "focus: Oggetto, column header, ordinato decrescente"])
+    walk.check("filter: two memos shown", len(rows_of(app)) == 2, str(rows_of(app)))
+    panel = find(app, lambda n: n.getRole() == pyatspi.ROLE_PANEL and n.name == "Pannello del filtro")
+    walk.check("filter: the filter panel is named", panel is not None
+               and panel.getState().contains(pyatspi.STATE_SHOWING))
+
+    # The custom filter dialog from the same drop-down.
+    step("custom filter: the drop-down again", ["alt+Down"],
+         ["focus: AUTO, list item", "focus: Oggetto, list"])
+    step("custom filter: its item", ["Up", "Up"],
+         ["focus: (vuoto), list item", "focus: (Personalizza...), list item"])
+    step("custom filter: opens", ["Return"],
+         ["focus: Memo, table",
+          "focus: Oggetto, column header, ordinato decrescente",
+          "focus: Operatore 1, combo box, e' uguale a, Oggetto"], window="Custom Filter")
+    step("custom filter: first value", ["Tab"], ["focus: Valore 1, text, AUTO, Oggetto"])
+    step("custom filter: another value", ["ctrl+a", "type:RIUNIONE"], [],
+         until=lambda: text_of(reader.focus) == "RIUNIONE")
+    step("custom filter: OK", ["Return"],
+         ["focus: Memo, table", "focus: Oggetto, column header, ordinato decrescente"], window=MAIN)
+    walk.check("custom filter: one memo shown", len(rows_of(app)) == 1, str(rows_of(app)))
+
+    # The filter builder from the filter panel.
+    step("builder: to the rows", ["ctrl+Down"], [re.compile(r"focus: .*, cell")])
+    step("builder: the panel's button", ["Tab", "Tab", "Tab", "Tab"],
+         ["focus: Rimuovi filtro, push button",
+          "focus: Oggetto e' uguale a 'RIUNIONE', check box, Filtro attivo, checked",
+          "focus: Filtri recenti, push button", "focus: Filtra..., push button"])
+    step("builder: opens on the first row", ["space"], ["focus: Filtra, push button"],
+         window="Generazione filtro - [untitled.flt]")
+    step("builder: the row's menu", ["space"], ["focus: Aggiungi una Condizione, menu item"])
+    step("builder: a condition added", ["Return"], ["focus: Operatore, combo box, e' uguale a"])
+    step("builder: cancelled", ["Escape"], ["focus: Filtra..., push button"], window=MAIN)
+
+    # The preview of every memo.
+    step("preview: to Stampa", ["Tab", "Tab", "Tab", "Tab"],
+         ["focus: Inserisci, push button", "focus: Modifica, push button",
+          "focus: Cancella, push button", "focus: Stampa, push button"])
+    step("preview: the print menu", ["alt+Down"], ["focus: Stampa TOTALE, menu item"])
+    step("preview: opens on the page", ["Return"], [re.compile(r"focus: Page 1 of 1, document, .*")])
+    page = reader.focus
+    text = text_of(page) if page is not None else ""
+    walk.check("preview: the page reads the memos in order",
+               re.search(r"RIUNIONE.*Portare i documenti.*AUTO.*Tagliando fatto.*AUTO.*Gomme"
+                         r".*Senza oggetto", text or "", re.S) is not None, repr(text))
+    step("preview: closed", ["Escape"], ["focus: Stampa, push button"], window=MAIN)
+
+    # The HTML list of what the grid shows.
+    opened = os.path.join(os.path.dirname(folder), "bin", "opened")
+    step("HTML list: the print menu again", ["alt+Down"], ["focus: Stampa TOTALE, menu item"])
+    step("HTML list: its item", ["Down"], ["focus: Stampa HTML (selezione), menu item"])
+    step("HTML list: written and opened", ["Return"], ["focus: Stampa, push button"],
+         until=lambda: os.path.exists(opened))
+    html_file = os.path.join(folder, "MemoLst.html")
+    with open(html_file, "rb") as f:
+        html = f.read().decode("cp1252", "replace")
+    walk.check("HTML list: the shell was given the list", os.path.exists(opened)
+               and open(opened).read().strip().endswith("MemoLst.html"))
+    walk.check("HTML list: the filtered memo only", "RIUNIONE" in html and "Gomme" not in html)
+
+    # The end: the data file keeps the change and not the deleted memo.
+    step("end: to Esci", ["Tab"], ["focus: Esci, push button"])
+    press("space")
 
 
 def main():
@@ -344,6 +413,11 @@ def main():
         walk = Walk(reader, app)
         started = time.monotonic()
         walk_program(walk, app, folder)
+        process.wait(STEP_TIMEOUT)
+        with open(os.path.join(folder, "Memodata.dat"), "rb") as f:
+            data = f.read().decode("cp1252")
+        walk.check("end: the data file holds the changed memo and not the deleted one",
+                   "Tagliando fatto" in data and "PROVA" not in data, repr(data))
         print("walk took %.1f s" % (time.monotonic() - started))
         if walk.failures:
             print("%d step(s) told otherwise: %s" % (len(walk.failures), "; ".join(walk.failures)))
