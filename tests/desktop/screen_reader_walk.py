@@ -195,6 +195,23 @@ def find(root, predicate):
     return pyatspi.findDescendant(root, predicate, True)
 
 
+class Maybe:
+    """A line a reader may or may not be told, depending on how fast the program is."""
+
+    def __init__(self, line):
+        self.line = line
+
+
+def told_as_expected(got, expected, matches):
+    if not expected:
+        return not got
+    want, rest = expected[0], expected[1:]
+    if isinstance(want, Maybe):
+        return (bool(got) and matches(got[0], want.line) and told_as_expected(got[1:], rest, matches)) \
+            or told_as_expected(got, rest, matches)
+    return bool(got) and matches(got[0], want) and told_as_expected(got[1:], rest, matches)
+
+
 class Walk:
     def __init__(self, reader, app):
         self.reader = reader
@@ -213,6 +230,8 @@ class Walk:
             return ["%s: %s" % entry for entry in reader.told[mark:] if entry[0] != "window"]
 
         def matches(line, want):
+            if isinstance(want, Maybe):
+                want = want.line
             return want.fullmatch(line) if isinstance(want, re.Pattern) else line == want
 
         def heard_last():
@@ -223,7 +242,7 @@ class Walk:
 
         reader.wait(heard_last)
         got = told()
-        ok = len(got) == len(expected) and all(matches(g, w) for g, w in zip(got, expected))
+        ok = told_as_expected(got, expected, matches)
         if window is not None and reader.window != window:
             ok = False
             got.append("(window in front: %s)" % reader.window)
@@ -233,7 +252,10 @@ class Walk:
         if not ok:
             print("     expected:")
             for line in expected:
-                print("       " + (line.pattern if isinstance(line, re.Pattern) else line))
+                maybe = isinstance(line, Maybe)
+                line = line.line if maybe else line
+                text = line.pattern if isinstance(line, re.Pattern) else line
+                print("       " + text + (" (maybe)" if maybe else ""))
             if window is not None:
                 print("       (window in front: %s)" % window)
             self.failures.append(title)
@@ -372,7 +394,10 @@ def walk_program(walk, app, folder):
          ["focus: Inserisci, push button", "focus: Modifica, push button",
           "focus: Cancella, push button", "focus: Stampa, push button"])
     step("preview: the print menu", ["alt+Down"], ["focus: Stampa TOTALE, menu item"])
-    step("preview: opens on the page", ["Return"], [re.compile(r"focus: Page 1 of 1, document, .*")])
+    # The page may be laid out once the window is up: the reader is then told its name again.
+    step("preview: opens on the page", ["Return"],
+         [re.compile(r"focus: Page 1 of 1, document, .*"), Maybe("said: Page 1 of 1")],
+         until=lambda: reader.focus is not None and reader.focus.name.startswith("Page"))
     page = reader.focus
     text = text_of(page) if page is not None else ""
     walk.check("preview: the page reads the memos in order",

@@ -4,6 +4,7 @@
 #include "platform/core/AccessibleAnnouncements.h"
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/model/RowCopy.h"
+#include "platform/grid/view/BridgeStateChange.h"
 #include "platform/grid/view/GridAccessible.h"
 
 #include <QAccessible>
@@ -391,6 +392,9 @@ void BandedGridView::setGroupExpanded(int row, bool expanded, Recursion recursio
         changed.collapsed = true;
         QAccessibleStateChangeEvent event(groupRow, changed);
         accessibility::announce(event);
+        const bool open = m_model->isGroupExpanded(row);
+        tellBridgeOfState(groupRow, QStringLiteral("expanded"), open);
+        tellBridgeOfState(groupRow, QStringLiteral("collapsed"), !open);
     }
 }
 
