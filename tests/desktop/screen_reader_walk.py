@@ -9,8 +9,8 @@ told with what it should have been told: every object that took the focus (its l
 role, value, description and expandable or checked state), every state or description change of
 the object that has the focus, and the window in front. Each step waits for the last thing it
 expects to be told, then for the program to fall silent, so that a second focus event or a late
-announcement is heard too. Prints the walk as it goes and exits non-zero at the first step whose
-telling differs."""
+announcement is heard too. Prints the walk as it goes, with what was told at each step, and exits
+non-zero when any step was told otherwise or the program ended before the walk did."""
 
 import os
 import re
@@ -195,6 +195,10 @@ def find(root, predicate):
     return pyatspi.findDescendant(root, predicate, True)
 
 
+class ProgramEnded(Exception):
+    pass
+
+
 class Maybe:
     """A line a reader may or may not be told, depending on how fast the program is."""
 
@@ -213,16 +217,18 @@ def told_as_expected(got, expected, matches):
 
 
 class Walk:
-    def __init__(self, reader, app):
+    def __init__(self, reader, app, process):
         self.reader = reader
         self.app = app
+        self.process = process
         self.failures = []
-        self.table = []  # (step, what was told) for the summary
 
     def step(self, title, keys, expected, window=None, until=None):
         """Presses keys, waits to be told expected (a list of 'kind: text' lines, the last one
         awaited) and compares. A line of expected may be a compiled pattern."""
         reader = self.reader
+        if self.process.poll() is not None:
+            raise ProgramEnded("the program ended (%s) before: %s" % (self.process.returncode, title))
         mark = len(reader.told)
         press(*keys)
 
@@ -259,7 +265,6 @@ class Walk:
             if window is not None:
                 print("       (window in front: %s)" % window)
             self.failures.append(title)
-        self.table.append((title, got[-1] if got else ""))
         return ok
 
     def check(self, title, ok, detail=""):
@@ -435,9 +440,13 @@ def main():
         if app is None:
             print("the program did not join the accessibility bus")
             return 1
-        walk = Walk(reader, app)
+        walk = Walk(reader, app, process)
         started = time.monotonic()
-        walk_program(walk, app, folder)
+        try:
+            walk_program(walk, app, folder)
+        except ProgramEnded as ended:
+            print(ended)
+            return 1
         process.wait(STEP_TIMEOUT)
         with open(os.path.join(folder, "Memodata.dat"), "rb") as f:
             data = f.read().decode("cp1252")
