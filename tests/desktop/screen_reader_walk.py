@@ -130,10 +130,12 @@ class Reader:
                 if event.detail1:
                     self.focus = source
                     self.told.append(("focus", phrase(source)))
-            elif kind in ("object:state-changed:expanded", "object:state-changed:collapsed",
-                          "object:state-changed:checked"):
-                if self._is_focus(source) and event.detail1:
-                    self.told.append(("state", "%s: %s" % (source.name, kind.rsplit(":", 1)[1])))
+            elif kind in ("object:state-changed:expanded", "object:state-changed:checked"):
+                # A reader says a state turning off in its own words.
+                words = {"expanded": ("collapsed", "expanded"),
+                         "checked": ("not checked", "checked")}[kind.rsplit(":", 1)[1]]
+                if self._is_focus(source):
+                    self.told.append(("state", "%s: %s" % (source.name, words[bool(event.detail1)])))
             elif kind == "object:property-change:accessible-description":
                 if self._is_focus(source):
                     self.told.append(("said", "%s: %s" % (source.name, source.description)))

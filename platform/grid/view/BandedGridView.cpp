@@ -392,9 +392,8 @@ void BandedGridView::setGroupExpanded(int row, bool expanded, Recursion recursio
         changed.collapsed = true;
         QAccessibleStateChangeEvent event(groupRow, changed);
         accessibility::announce(event);
-        const bool open = m_model->isGroupExpanded(row);
-        tellBridgeOfState(groupRow, QStringLiteral("expanded"), open);
-        tellBridgeOfState(groupRow, QStringLiteral("collapsed"), !open);
+        // Readers hear a closed group as "expanded" turning off, as toolkits tell it.
+        tellBridgeOfState(groupRow, QStringLiteral("expanded"), m_model->isGroupExpanded(row));
     }
 }
 
