@@ -103,6 +103,7 @@ class Reader:
         self.told = []  # (kind, text), in the order the events came
         self.focus = None
         self.window = ""
+        self.window_object = None
         self.last_event = time.monotonic()
         pyatspi.Registry.registerEventListener(
             self._on_event, "object:state-changed", "window:activate",
@@ -124,6 +125,7 @@ class Reader:
             source = event.source
             if kind.startswith("window:activate"):
                 self.window = source.name
+                self.window_object = source
                 self.told.append(("window", source.name))
             elif kind == "object:state-changed:focused":
                 # Losing the focus is not told; the object that gains it is.
@@ -334,6 +336,10 @@ def walk_program(walk, app, folder):
          ["focus: Inserisci, push button", "focus: Modifica, push button",
           "focus: Cancella, push button"])
     step("delete: the question", ["space"], ["focus: Yes, push button"], window="Confirm")
+    box = reader.window_object
+    question = box and find(box, lambda n: n.name == "Confermi cancellazione nominativo ?")
+    walk.check("delete: the box reads its question", question is not None,
+               box.getRoleName() if box else "no window")
     step("delete: Yes", ["Return"], ["focus: Cancella, push button"], window=MAIN)
     walk.check("delete: the inserted memo is gone",
                not any("PROVA" in row for row in rows_of(app)), str(rows_of(app)))
