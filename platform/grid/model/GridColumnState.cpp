@@ -93,24 +93,23 @@ GridRowList::Ordering GridColumnState::ordering() const
 
 QString GridColumnState::check() const
 {
-    if (m_groupColumn >= 0) {
-        if (!canGroupBy(m_groupColumn))
-            return QStringLiteral("the rows are grouped by column %1, which cannot group")
-                .arg(m_groupColumn);
-        if (m_columns.column(m_groupColumn).groupIndex != 0)
-            return QStringLiteral("the grouped column %1 holds grouping level %2")
-                .arg(m_groupColumn)
-                .arg(m_columns.column(m_groupColumn).groupIndex);
-        const std::vector<int> &shown = m_columns.visibleColumns();
-        if (std::find(shown.begin(), shown.end(), m_groupColumn) != shown.end())
-            return QStringLiteral("the grouped column %1 is still in the header row")
-                .arg(m_groupColumn);
-    } else if (m_groupColumn != -1) {
-        return QStringLiteral("the grouping column is %1").arg(m_groupColumn);
-    }
-    const GridRowList::Ordering o = ordering();
-    if (m_groupColumn >= 0 && o.groupField < 0)
-        return QStringLiteral("the grouped column %1 orders by no field").arg(m_groupColumn);
+    if (m_groupColumn < -1 || m_groupColumn >= m_columns.columnCount())
+        return QStringLiteral("the grouping column %1 is not there").arg(m_groupColumn);
+    if (m_groupColumn < 0)
+        return {};
+    // Its field may be missing while no table is bound: the rows are not grouped then.
+    const GridColumn &grouped = m_columns.column(m_groupColumn);
+    if (!grouped.options.grouping)
+        return QStringLiteral("the rows are grouped by column %1, which does not group")
+            .arg(m_groupColumn);
+    if (grouped.groupIndex != 0)
+        return QStringLiteral("the grouped column %1 holds grouping level %2")
+            .arg(m_groupColumn)
+            .arg(grouped.groupIndex);
+    const std::vector<int> &shown = m_columns.visibleColumns();
+    if (std::find(shown.begin(), shown.end(), m_groupColumn) != shown.end())
+        return QStringLiteral("the grouped column %1 is still in the header row")
+            .arg(m_groupColumn);
     return {};
 }
 

@@ -51,8 +51,8 @@ public:
     // The row list's ordering by table field: the group value, then the sort list.
     GridRowList::Ordering ordering() const;
 
-    // Empty when the state is sound: a grouped column that can group, holds the first grouping
-    // level and has left the header row. Otherwise the first fault found.
+    // Empty when the state is sound: a grouped column that is there, allows grouping, holds the
+    // first grouping level and has left the header row. Otherwise the first fault found.
     QString check() const;
 
 private:

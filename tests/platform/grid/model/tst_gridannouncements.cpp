@@ -4,9 +4,7 @@
 // knew outside the change, and a sound focus and column state. Also the checks of the focus and
 // of the column state themselves.
 
-#include "GridAnnouncementChecker.h"
 #include "GridModelChecker.h"
-#include "GridSignalLog.h"
 #include "platform/grid/support_gridmemos.h"
 
 #include "platform/grid/model/GridColumnState.h"
@@ -44,8 +42,8 @@ struct View
 {
     GridMemos memos;
     GridViewModel model;
+    // It checks the announcements as well, with a GridAnnouncementChecker.
     testing::GridModelChecker modelChecker{model};
-    testing::GridAnnouncementChecker announcements{model};
 
     explicit View(Setup setup)
     {
@@ -145,7 +143,7 @@ void tst_GridAnnouncements::everyChangeIsAnnouncedBeforeAndAfter()
     QFETCH(Setup, setup);
     View v(setup);
     GridMemos &m = v.memos;
-    const int before = v.announcements.announcementCount();
+    const int before = v.modelChecker.announcements().announcementCount();
 
     m.add(7, "s2", "n1");      // into a group that is there
     m.add(21, "s9", "n9");     // a group of its own
@@ -186,8 +184,7 @@ void tst_GridAnnouncements::everyChangeIsAnnouncedBeforeAndAfter()
     v.model.setTable(nullptr);
     v.model.setTable(&m.table);
 
-    QVERIFY(v.announcements.announcementCount() > before);
-    QCOMPARE(v.announcements.faultCount(), 0);
+    QVERIFY(v.modelChecker.announcements().announcementCount() > before);
     QCOMPARE(v.modelChecker.faultCount(), 0);
 }
 
@@ -245,7 +242,7 @@ void tst_GridAnnouncements::randomChangesKeepEveryAnnouncementTrue()
                 v.model.reverseGroupOrder();
             break;
         }
-        if (v.announcements.faultCount() > 0 || v.modelChecker.faultCount() > 0)
+        if (v.modelChecker.faultCount() > 0)
             QFAIL(qPrintable(QStringLiteral("at step %1").arg(step)));
     }
 }
