@@ -7,15 +7,13 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QGuiApplication>
 #include <QVariantMap>
 
 namespace pensilio::grid {
 
 void tellBridgeOfState(QAccessibleInterface *iface, const QString &state, bool on)
 {
-    if (!iface || !iface->isValid() || !QAccessible::isActive() ||
-        !QGuiApplication::platformName().startsWith(QLatin1String("xcb")))
+    if (!iface || !iface->isValid() || !QAccessible::isActive())
         return;
     // The bridge keeps its connection to the accessibility bus under this name; where there is
     // none (another platform, no bus) nothing is sent.
