@@ -216,6 +216,16 @@ function(pensilio_precompile_headers)
         set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         pensilio_target_settings(${host})
         target_precompile_headers(${host} PRIVATE ${headers})
+        foreach(target IN LISTS host users_${kind})
+            if("Test" IN_LIST modules_${kind})
+                # Qt Test names each test's own folders in macros that its header reads, which
+                # would make one precompiled header unfit for every other folder. They only serve
+                # QFINDTESTDATA, which no test uses (fixtures come from PENSILIO_FIXTURES), and
+                # it still finds files beside the test's source without them.
+                target_compile_options(${target} PRIVATE
+                    -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+            endif()
+        endforeach()
         foreach(target IN LISTS users_${kind})
             target_precompile_headers(${target} REUSE_FROM ${host})
             # A header that does not fit is read as plain text, and the build goes on.
