@@ -208,13 +208,15 @@ struct ModelFilter
     enum class Field
     {
         Subject,
-        Note
+        Note,
+        When
     };
     struct Condition
     {
         Field field = Field::Subject;
         grid::FilterOperator op = grid::FilterOperator::Equal;
-        QByteArray value;
+        QByteArray value; // as typed; a date as the grid shows it
+        WallDateTime when;
         bool operator==(const Condition &) const = default;
     };
     grid::FilterGroupOperator op = grid::FilterGroupOperator::And;
@@ -227,6 +229,20 @@ struct ModelFilter
     }
     static bool holds(const Condition &c, const QByteArray &note, const Memo &memo)
     {
+        if (c.field == Field::When) {
+            switch (c.op) {
+            case grid::FilterOperator::Equal:
+                return memo.when == c.when;
+            case grid::FilterOperator::NotEqual:
+                return memo.when != c.when;
+            case grid::FilterOperator::Less:
+                return memo.when < c.when;
+            case grid::FilterOperator::Greater:
+                return c.when < memo.when;
+            default:
+                return false;
+            }
+        }
         const QByteArray &text = c.field == Field::Subject ? memo.subject : note;
         const int order = std::memcmp(text.constData(), c.value.constData(),
                                       size_t(std::min(text.size(), c.value.size())));
@@ -278,7 +294,7 @@ struct ModelFilter
     void replaceSubject(const QByteArray &value)
     {
         removeSubject();
-        items.push_back({Field::Subject, grid::FilterOperator::Equal, value});
+        items.push_back({Field::Subject, grid::FilterOperator::Equal, value, {}});
         active = true;
     }
     // The custom dialog shows only an AND of items on distinct columns.
@@ -300,7 +316,9 @@ struct ModelFilter
         QStringList parts;
         for (const Condition &c : items)
             parts << QStringLiteral("%1%2%3")
-                         .arg(c.field == Field::Subject ? QStringLiteral("S") : QStringLiteral("N"))
+                         .arg(c.field == Field::Subject ? QStringLiteral("S")
+                              : c.field == Field::Note  ? QStringLiteral("N")
+                                                        : QStringLiteral("W"))
                          .arg(int(c.op))
                          .arg(QLatin1String(c.value));
         return QStringLiteral("%1(%2)%3")
@@ -819,7 +837,12 @@ private:
             const O conditionOps[] = {O::Equal, O::NotEqual, O::Less, O::Greater, O::Like, O::NotLike};
             c.op = conditionOps[random.bounded(6)];
             const bool like = c.op == O::Like || c.op == O::NotLike;
-            if (random.bounded(3) == 0) {
+            const quint32 field = random.bounded(4);
+            if (field == 0 && !like) {
+                c.field = ModelFilter::Field::When;
+                c.when = dateFor(random.bounded(12));
+                c.value = table().dateTimeFormatter().toString(c.when).toLatin1();
+            } else if (field == 1) {
                 c.field = ModelFilter::Field::Note;
                 static const char *const patterns[] = {"n1%", "%2", "n_", "%3%"};
                 c.value = like ? QByteArray(patterns[random.bounded(4)])
@@ -862,10 +885,14 @@ private:
             QWidget *addLine = tree->itemWidget(tree->topLevelItem(tree->topLevelItemCount() - 1), 0);
             QTest::mouseClick(addLine->findChild<QPushButton *>(QStringLiteral("addCondition")),
                               Qt::LeftButton);
-            const int wanted = column(c.field == ModelFilter::Field::Subject ? "Oggetto" : "Note");
+            const int wanted = column(c.field == ModelFilter::Field::Subject ? "Oggetto"
+                                      : c.field == ModelFilter::Field::Note  ? "Note"
+                                                                             : "DataOra");
             if (!chooseByKeys([&] { return find(true, "column"); }, wanted)) {
-                // A column the builder does not offer: the subject instead.
+                // A column the builder does not offer (the date is not filtered in this grid):
+                // the subject instead.
                 c.field = ModelFilter::Field::Subject;
+                c.when = WallDateTime();
                 c.value = kSubjects[c.value.size() % kSubjectCount];
                 if (c.op == grid::FilterOperator::Like || c.op == grid::FilterOperator::NotLike)
                     c.value = "%" + c.value.right(2);
@@ -903,7 +930,8 @@ private:
             break;
         }
         if (dialog.isVisible()) {
-            plan.error = QStringLiteral("the builder stayed open after its button");
+            plan.error = QStringLiteral("the builder stayed open after its button: ") +
+                         m_boxes.log.join(QLatin1Char('|'));
             QTest::mouseClick(child<QPushButton>(&dialog, "cancel"), Qt::LeftButton);
         }
         return dialog.result();
@@ -951,10 +979,16 @@ private:
                 condition.field = ModelFilter::Field::Subject;
             else if (c.column == column("Note"))
                 condition.field = ModelFilter::Field::Note;
+            else if (c.column == column("DataOra"))
+                condition.field = ModelFilter::Field::When;
             else
                 return std::nullopt;
             condition.op = c.op;
             condition.value = c.values.front().textBytes();
+            if (condition.field == ModelFilter::Field::When) {
+                condition.when = c.values.front().dateTimeValue();
+                condition.value = table().dateTimeFormatter().toString(condition.when).toLatin1();
+            }
             read.items.push_back(condition);
         }
         return read;
@@ -972,19 +1006,26 @@ private:
         if (actions.isEmpty())
             return QStringLiteral("the history's arrow shows with no filter to offer");
         QAction *pick = actions[int(s.a % quint32(actions.size()))];
-        const QString text = QString(pick->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        const QString pickText = pick->text(); // the entries go once one is chosen
+        const QString text = QString(pickText).replace(QStringLiteral("&&"), QStringLiteral("&"));
         bool shown = false;
+        QString triggered;
+        const QMetaObject::Connection watch = QObject::connect(
+            menu, &QMenu::triggered, menu, [&](QAction *action) { triggered = action->text(); });
         QTimer::singleShot(0, menu, [&] {
             shown = menu->isVisible();
-            if (shown)
+            if (shown && menu->actions().contains(pick))
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
             if (menu->isVisible())
                 menu->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
+        QObject::disconnect(watch);
         if (!shown)
             return QStringLiteral("the history's arrow opened no menu");
+        if (triggered != pickText)
+            return QStringLiteral("clicking \"%1\" in the history chose \"%2\"").arg(pickText, triggered);
         const std::optional<ModelFilter> chosen = filterInForce();
         if (!chosen)
             return QStringLiteral("the history put in force a filter the walk never built");
@@ -992,7 +1033,14 @@ private:
         if (seen == m_seenFilters.end() ||
             std::none_of(seen->second.begin(), seen->second.end(),
                          [&](const ModelFilter &f) { return f.sameConditions(*chosen); }))
-            return QStringLiteral("the history offered \"%1\", a filter never in force").arg(text);
+        {
+            QStringList had;
+            if (seen != m_seenFilters.end())
+                for (const ModelFilter &f : seen->second)
+                    had << f.text();
+            return QStringLiteral("the history offered \"%1\", a filter never in force: %2 (in force under that name: %3)")
+                .arg(text, chosen->text(), had.join(QLatin1Char(' ')));
+        }
         if (!chosen->active)
             return QStringLiteral("a filter chosen from the history is off");
         m_filter = *chosen;
@@ -1435,7 +1483,33 @@ private Q_SLOTS:
     }
     void walkKeepsEveryInvariant_data();
     void walkKeepsEveryInvariant();
+    // PENSILIO_WALK_REPLAY="insert(1,2,3) sort(4,5,6) ...": the steps a failure printed, again.
+    void replay();
 };
+
+void tst_RandomWalk::replay()
+{
+    const QString text = qEnvironmentVariable("PENSILIO_WALK_REPLAY");
+    if (text.isEmpty())
+        QSKIP("no steps to replay");
+    static const QRegularExpression stepText(QStringLiteral("([a-z-]+)\\((\\d+),(\\d+),(\\d+)\\)"));
+    std::vector<Step> steps;
+    for (const QRegularExpressionMatch &m : stepText.globalMatch(text)) {
+        Step step;
+        int op = 0;
+        while (op < int(Op::Count) && m.captured(1) != QLatin1String(opName(Op(op))))
+            ++op;
+        QVERIFY2(op < int(Op::Count), qPrintable(m.captured(1)));
+        step.op = Op(op);
+        step.a = m.captured(2).toUInt();
+        step.b = m.captured(3).toUInt();
+        step.c = m.captured(4).toUInt();
+        steps.push_back(step);
+    }
+    const Failure failure = walk(steps);
+    if (failure.step >= 0)
+        QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(failure.step).arg(failure.message)));
+}
 
 void tst_RandomWalk::walkKeepsEveryInvariant_data()
 {
