@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A random walk over the whole program: the real TProgram, offscreen, driven from a seed through
 // the gestures a user makes (keys, clicks, dialog buttons), with a plain model of the memos kept
-// beside it. After every step the table must equal the model, the focused row must be the
-// table's current memo and a shown row, a report must list exactly the table's memos in its
-// order, and the HTML list exactly the grid's view. A failure names the seed and the shortest
-// run of steps found that still fails.
+// beside it, and a filter of its own that it evaluates on the model's memos. After every step
+// the table must equal the model, the focused row must be the table's current memo and a shown
+// row, the grid must show exactly what the filter lets through (and its panel show while the
+// filter holds a condition), a report must list exactly the table's memos in its order, and the
+// HTML list exactly the grid's view. After a kill, between gestures or in the middle of one, the
+// next start must find every memo confirmed before it. A failure names the seed and the
+// shortest run of steps found that still fails.
 //
 // CTest walks a few fixed seeds. To walk further:
 //   PENSILIO_WALK_SEED=<first seed> PENSILIO_WALK_STEPS=<steps a walk>
 //   PENSILIO_WALK_SECONDS=<how long> tst_randomwalk
-// (tools/randomwalk sets these).
+// (tools/randomwalk sets these). To walk a printed failure again:
+//   PENSILIO_WALK_REPLAY="<its steps>" tst_randomwalk replay
 
 #include "Children.h"
 #include "ManualClock.h"
