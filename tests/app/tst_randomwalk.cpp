@@ -1110,7 +1110,9 @@ private:
             };
             if (actMeanwhile && preview->isRunning()) {
                 // The main window at work while the report runs: the grid's view changes.
-                const Step other{s.b % 2 ? Op::Sort : Op::Group, s.c, s.b, 0};
+                const Op meanwhile[] = {Op::Sort,         Op::Group,       Op::FilterDropDown,
+                                        Op::FilterActive, Op::ClearFilter, Op::FilterHistory};
+                const Step other{meanwhile[s.b % 6], s.c, s.b, 0};
                 error = apply(other);
             }
             if (deleteMeanwhile && preview->isRunning() && error.isEmpty()) {
