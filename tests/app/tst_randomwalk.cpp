@@ -70,8 +70,9 @@ using pensilio::testing::child;
 
 namespace {
 
-const char *const kSubjects[] = {"ALFA", "BETA", "GAMMA", "DELTA"};
-constexpr int kSubjectCount = 4;
+// "R&D": an ampersand, which menus, HTML and filter texts each treat in their own way.
+const char *const kSubjects[] = {"ALFA", "BETA", "GAMMA", "DELTA", "R&D"};
+constexpr int kSubjectCount = 5;
 
 enum class Op
 {
