@@ -479,13 +479,13 @@ private:
         case Op::FilterCustom:
             return filterByDropDown(s, true);
         case Op::ClearFilter:
-            return clearFilter();
+            return clearFilter(s);
         case Op::FilterBuilder:
             return filterBuilder(s);
         case Op::FilterHistory:
             return filterHistory(s);
         case Op::FilterActive:
-            return filterActive();
+            return filterActive(s);
         case Op::Report:
             return report(s);
         case Op::Html:
@@ -790,13 +790,49 @@ private:
         return {};
     }
 
-    QString clearFilter()
+    // A control under the rows pressed as a user does: clicked, or reached with Tab from the
+    // grid and pressed with Space.
+    // 'arm' runs just before the press, for what must happen while a menu it opens is up.
+    QString press(QWidget *control, bool keyboard, const std::function<void()> &arm = {})
+    {
+        if (!keyboard) {
+            if (arm)
+                arm();
+            QTest::mouseClick(control, Qt::LeftButton);
+            return {};
+        }
+        // The keyboard goes to the active window: the main window, as after a click on it.
+        // (A closed dialog may stay the active window offscreen, where no window manager
+        // hands the activation back.)
+        m_program->FFMAIN.activateWindow();
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &m_program->FFMAIN; }))
+            return QStringLiteral("the main window does not become active");
+        gridWidget().setFocus();
+        QStringList visited;
+        for (int i = 0; i < 8 && QApplication::focusWidget() != control; ++i) {
+            QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : &gridWidget();
+            visited << (from->objectName().isEmpty() ? QString::fromLatin1(from->metaObject()->className()) : from->objectName());
+            QTest::keyClick(from, Qt::Key_Tab);
+        }
+        if (QApplication::focusWidget() != control)
+            return QStringLiteral("Tab from the grid never reaches \"%1\" (%2)")
+                .arg(control->accessibleName().isEmpty() ? control->objectName()
+                                                         : control->accessibleName(), visited.join(QLatin1Char(',')));
+        if (arm)
+            arm();
+        QTest::keyClick(control, Qt::Key_Space);
+        return {};
+    }
+
+    QString clearFilter(const Step &s)
     {
         grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
         QToolButton *remove = panel->removeButton();
         if (!panel->isVisible() || !remove->isVisible())
             return m_filter.items.empty() ? QString() : QStringLiteral("a filter is on but its panel is hidden");
-        QTest::mouseClick(remove, Qt::LeftButton);
+        const QString error = press(remove, s.c % 2);
+        if (!error.isEmpty())
+            return error;
         m_filter.clear();
         return {};
     }
@@ -952,8 +988,10 @@ private:
         BuilderPlan plan = planFor(s);
         m_builderPlan = &plan;
         m_builderOpened = false;
-        QTest::mouseClick(panel->customizeButton(), Qt::LeftButton);
+        const QString error = press(panel->customizeButton(), (s.a / 14) % 2);
         m_builderPlan = nullptr;
+        if (!error.isEmpty())
+            return error;
         if (!m_builderOpened)
             return QStringLiteral("Customize opened no builder");
         if (!plan.error.isEmpty())
@@ -1017,16 +1055,19 @@ private:
         QString triggered;
         const QMetaObject::Connection watch = QObject::connect(
             menu, &QMenu::triggered, menu, [&](QAction *action) { triggered = action->text(); });
-        QTimer::singleShot(0, menu, [&] {
-            shown = menu->isVisible();
-            if (shown && menu->actions().contains(pick))
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
-            if (menu->isVisible())
-                menu->close();
+        const QString error = press(button, s.c % 2, [&] {
+            QTimer::singleShot(0, menu, [&] {
+                shown = menu->isVisible();
+                if (shown && menu->actions().contains(pick))
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
+                if (menu->isVisible())
+                    menu->close();
+            });
         });
-        QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
         QObject::disconnect(watch);
+        if (!error.isEmpty())
+            return error;
         if (!shown)
             return QStringLiteral("the history's arrow opened no menu");
         if (triggered != pickText)
@@ -1053,12 +1094,14 @@ private:
     }
 
     // The check box on the filter panel switches the filter off and on.
-    QString filterActive()
+    QString filterActive(const Step &s)
     {
         grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
         if (!panel->isVisible())
             return {};
-        QTest::mouseClick(panel->activeBox(), Qt::LeftButton);
+        const QString error = press(panel->activeBox(), s.c % 2);
+        if (!error.isEmpty())
+            return error;
         m_filter.active = !m_filter.active;
         return {};
     }
