@@ -860,7 +860,8 @@ private:
     {
         grid::FilterGroupOperator op = grid::FilterGroupOperator::And;
         std::vector<ModelFilter::Condition> added;
-        int finish = 0; // 0, 1: OK; 2: Return in the last value; 3: Cancel; 4: Apply, Cancel
+        int finish = 0; // 0, 1: OK; 2: Return in the last value; 3: Cancel; 4: Apply, Cancel;
+                        // 5: Apply, Escape
         QString error;
     };
 
@@ -895,7 +896,7 @@ private:
             }
             plan.added.push_back(c);
         }
-        plan.finish = int(s.c % 5);
+        plan.finish = int(s.c % 6);
         return plan;
     }
 
@@ -965,9 +966,13 @@ private:
         case 3:
             QTest::mouseClick(child<QPushButton>(&dialog, "cancel"), Qt::LeftButton);
             break;
-        default:
+        case 4:
             QTest::mouseClick(child<QPushButton>(&dialog, "apply"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(&dialog, "cancel"), Qt::LeftButton);
+            break;
+        default:
+            QTest::mouseClick(child<QPushButton>(&dialog, "apply"), Qt::LeftButton);
+            QTest::keyClick(lastValue, Qt::Key_Escape);
             break;
         }
         if (dialog.isVisible()) {
@@ -1058,8 +1063,15 @@ private:
         const QString error = press(button, s.c % 2, [&] {
             QTimer::singleShot(0, menu, [&] {
                 shown = menu->isVisible();
-                if (shown && menu->actions().contains(pick))
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
+                if (shown && menu->actions().contains(pick)) {
+                    if (s.c % 2) { // the keyboard opened it: arrows to the entry, then Return
+                        for (int i = 0; i < actions.size() && menu->activeAction() != pick; ++i)
+                            QTest::keyClick(menu, Qt::Key_Down);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                    } else {
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
+                    }
+                }
                 if (menu->isVisible())
                     menu->close();
             });
