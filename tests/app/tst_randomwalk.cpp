@@ -1329,18 +1329,21 @@ private:
         m_killAt = KillAt::None;
         if (!error.isEmpty())
             return error;
-        killHere(); // nothing to stop in the middle of: between this gesture and the next
-        table().close();
-        m_program.reset();
-        m_boxes.log.clear();
-        restoreFiles(*m_killSnapshot);
-        m_memos = m_memosAtKill;
-        m_killSnapshot.reset();
-        start();
-        // The start says that it recovered the killed run's changes, and nothing else.
-        for (const QString &said : std::as_const(m_boxes.log))
-            if (!said.contains(QStringLiteral("non è terminata normalmente: ")))
-                return QStringLiteral("the start after the kill said: ") + said;
+        // Now and then the run that recovers is killed as well, as soon as it has started.
+        for (int kills = s.b % 3 == 0 ? 2 : 1; kills > 0; --kills) {
+            killHere(); // nothing to stop in the middle of: between this gesture and the next
+            table().close();
+            m_program.reset();
+            m_boxes.log.clear();
+            restoreFiles(*m_killSnapshot);
+            m_memos = m_memosAtKill;
+            m_killSnapshot.reset();
+            start();
+            // The start says that it recovered the killed run's changes, and nothing else.
+            for (const QString &said : std::as_const(m_boxes.log))
+                if (!said.contains(QStringLiteral("non è terminata normalmente: ")))
+                    return QStringLiteral("the start after the kill said: ") + said;
+        }
         return {};
     }
 
