@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1055,14 +1056,19 @@ private:
             return QStringLiteral("the history's arrow shows with no filter to offer");
         QAction *pick = actions[int(s.a % quint32(actions.size()))];
         const QString pickText = pick->text(); // the entries go once one is chosen
-        const QString text = QString(pickText).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        // A long entry shows its ends around an ellipsis and the whole filter on its tip.
+        const QString text = pickText.contains(QChar(0x2026))
+                                 ? pick->toolTip()
+                                 : QString(pickText).replace(QStringLiteral("&&"), QStringLiteral("&"));
         bool shown = false;
-        QString triggered;
+        QString triggered, menuGeometry, entryGeometry;
         const QMetaObject::Connection watch = QObject::connect(
             menu, &QMenu::triggered, menu, [&](QAction *action) { triggered = action->text(); });
         const QString error = press(button, s.c % 2, [&] {
             QTimer::singleShot(0, menu, [&] {
                 shown = menu->isVisible();
+                menuGeometry = QStringLiteral("%1,%2 %3x%4").arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height());
+                entryGeometry = QStringLiteral("%1,%2 %3x%4").arg(menu->actionGeometry(pick).x()).arg(menu->actionGeometry(pick).y()).arg(menu->actionGeometry(pick).width()).arg(menu->actionGeometry(pick).height());
                 if (shown && menu->actions().contains(pick)) {
                     if (s.c % 2) { // the keyboard opened it: arrows to the entry, then Return
                         for (int i = 0; i < actions.size() && menu->activeAction() != pick; ++i)
@@ -1083,7 +1089,7 @@ private:
         if (!shown)
             return QStringLiteral("the history's arrow opened no menu");
         if (triggered != pickText)
-            return QStringLiteral("clicking \"%1\" in the history chose \"%2\"").arg(pickText, triggered);
+            return QStringLiteral("clicking \"%1\" in the history chose \"%2\" (menu %3, entry %4, screen %5)").arg(pickText, triggered).arg(menuGeometry).arg(entryGeometry).arg(m_program->FFMAIN.screen()->availableGeometry().width());
         const std::optional<ModelFilter> chosen = filterInForce();
         if (!chosen)
             return QStringLiteral("the history put in force a filter the walk never built");
