@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A random walk over the whole program: the real TProgram, offscreen, driven from a seed through
 // the gestures a user makes (keys, clicks, dialog buttons), with a plain model of the memos kept
-// beside it. After every step the table must equal the model, the focused row must be the
-// table's current memo and a shown row, a report must list exactly the table's memos in its
-// order, and the HTML list exactly the grid's view. A failure names the seed and the shortest
-// run of steps found that still fails.
+// beside it, and a filter of its own that it evaluates on the model's memos. After every step
+// the table must equal the model, the focused row must be the table's current memo and a shown
+// row, the grid must show exactly what the filter lets through (and its panel show while the
+// filter holds a condition), a report must list exactly the table's memos in its order, and the
+// HTML list exactly the grid's view. After a kill, between gestures or in the middle of one, the
+// next start must find every memo confirmed before it. A failure names the seed and the
+// shortest run of steps found that still fails.
 //
 // CTest walks a few fixed seeds. To walk further:
 //   PENSILIO_WALK_SEED=<first seed> PENSILIO_WALK_STEPS=<steps a walk>
 //   PENSILIO_WALK_SECONDS=<how long> tst_randomwalk
-// (tools/randomwalk sets these).
+// (tools/randomwalk sets these). To walk a printed failure again:
+//   PENSILIO_WALK_REPLAY="<its steps>" tst_randomwalk replay
 
 #include "Children.h"
 #include "ManualClock.h"
@@ -19,6 +23,7 @@
 #include "platform/grid/filter/FilterTypes.h"
 #include "platform/grid/filter/GridFilterController.h"
 #include "platform/grid/filter/ui/CustomFilterDialog.h"
+#include "platform/grid/filter/ui/FilterBuilderDialog.h"
 #include "platform/grid/filter/ui/FilterDropDown.h"
 #include "platform/grid/filter/ui/FilterPanel.h"
 #include "platform/grid/filter/ui/GridFilterUi.h"
@@ -33,21 +38,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -56,8 +71,9 @@ using pensilio::testing::child;
 
 namespace {
 
-const char *const kSubjects[] = {"ALFA", "BETA", "GAMMA", "DELTA"};
-constexpr int kSubjectCount = 4;
+// "R&D": an ampersand, which menus, HTML and filter texts each treat in their own way.
+const char *const kSubjects[] = {"ALFA", "BETA", "GAMMA", "DELTA", "R&D"};
+constexpr int kSubjectCount = 5;
 
 enum class Op
 {
@@ -72,6 +88,9 @@ enum class Op
     FilterDropDown,
     FilterCustom,
     ClearFilter,
+    FilterBuilder,
+    FilterHistory,
+    FilterActive,
     Report,
     Html,
     Restart,
@@ -104,6 +123,12 @@ const char *opName(Op op)
         return "filter-custom";
     case Op::ClearFilter:
         return "clear-filter";
+    case Op::FilterBuilder:
+        return "filter-builder";
+    case Op::FilterHistory:
+        return "filter-history";
+    case Op::FilterActive:
+        return "filter-active";
     case Op::Report:
         return "report";
     case Op::Html:
@@ -138,8 +163,9 @@ std::vector<Step> stepsFor(quint32 seed, int count)
         {Op::Insert, 12},        {Op::Modify, 8},      {Op::DeleteKey, 5},
         {Op::Cancella, 6},       {Op::MoveFocus, 14},  {Op::Sort, 6},
         {Op::Group, 5},          {Op::ExpandCollapse, 8}, {Op::FilterDropDown, 6},
-        {Op::FilterCustom, 3},   {Op::ClearFilter, 4}, {Op::Report, 3},
-        {Op::Html, 3},           {Op::Restart, 1},     {Op::Kill, 1}};
+        {Op::FilterCustom, 3},   {Op::ClearFilter, 4}, {Op::FilterBuilder, 4},
+        {Op::FilterHistory, 3},  {Op::FilterActive, 2}, {Op::Report, 3},
+        {Op::Html, 3},           {Op::Restart, 1},     {Op::Kill, 2}};
     int total = 0;
     for (const auto &w : weights)
         total += w.second;
@@ -166,6 +192,146 @@ struct Memo
 {
     WallDateTime when;
     QByteArray subject;
+};
+
+// "like": "%" any run of bytes, "_" one byte, the rest itself, letter case significant.
+bool likeMatches(const char *pattern, const char *text)
+{
+    if (*pattern == '\0')
+        return *text == '\0';
+    if (*pattern == '%')
+        return likeMatches(pattern + 1, text) || (*text != '\0' && likeMatches(pattern, text + 1));
+    if (*text == '\0')
+        return false;
+    return (*pattern == '_' || *pattern == *text) && likeMatches(pattern + 1, text + 1);
+}
+
+// The model's own filter: conditions on the subject or the note joined by one operator, as the
+// walk's gestures build it (the drop-down and the custom dialog replace the subject's condition,
+// the builder adds conditions and sets the operator). Evaluated here, apart from the program.
+struct ModelFilter
+{
+    enum class Field
+    {
+        Subject,
+        Note,
+        When
+    };
+    struct Condition
+    {
+        Field field = Field::Subject;
+        grid::FilterOperator op = grid::FilterOperator::Equal;
+        QByteArray value; // as typed; a date as the grid shows it
+        WallDateTime when;
+        bool operator==(const Condition &) const = default;
+    };
+    grid::FilterGroupOperator op = grid::FilterGroupOperator::And;
+    std::vector<Condition> items;
+    bool active = false;
+
+    bool sameConditions(const ModelFilter &other) const
+    {
+        return op == other.op && items == other.items;
+    }
+    static bool holds(const Condition &c, const QByteArray &note, const Memo &memo)
+    {
+        if (c.field == Field::When) {
+            switch (c.op) {
+            case grid::FilterOperator::Equal:
+                return memo.when == c.when;
+            case grid::FilterOperator::NotEqual:
+                return memo.when != c.when;
+            case grid::FilterOperator::Less:
+                return memo.when < c.when;
+            case grid::FilterOperator::Greater:
+                return c.when < memo.when;
+            default:
+                return false;
+            }
+        }
+        const QByteArray &text = c.field == Field::Subject ? memo.subject : note;
+        const int order = std::memcmp(text.constData(), c.value.constData(),
+                                      size_t(std::min(text.size(), c.value.size())));
+        const int cmp = order != 0 ? order : (text.size() < c.value.size() ? -1 : text.size() > c.value.size());
+        switch (c.op) {
+        case grid::FilterOperator::Equal:
+            return cmp == 0;
+        case grid::FilterOperator::NotEqual:
+            return cmp != 0;
+        case grid::FilterOperator::Less:
+            return cmp < 0;
+        case grid::FilterOperator::Greater:
+            return cmp > 0;
+        case grid::FilterOperator::Like:
+            return likeMatches(c.value.constData(), text.constData());
+        case grid::FilterOperator::NotLike:
+            return !likeMatches(c.value.constData(), text.constData());
+        default:
+            return false;
+        }
+    }
+    bool passes(const QByteArray &note, const Memo &memo) const
+    {
+        if (!active || items.empty())
+            return true;
+        bool all = true, any = false;
+        for (const Condition &c : items) {
+            const bool r = holds(c, note, memo);
+            all = all && r;
+            any = any || r;
+        }
+        switch (op) {
+        case grid::FilterGroupOperator::And:
+            return all;
+        case grid::FilterGroupOperator::Or:
+            return any;
+        case grid::FilterGroupOperator::NotAnd:
+            return !all;
+        case grid::FilterGroupOperator::NotOr:
+            return !any;
+        }
+        return true;
+    }
+    // What the drop-down and the custom dialog do: the subject's conditions give way to one.
+    void removeSubject()
+    {
+        std::erase_if(items, [](const Condition &c) { return c.field == Field::Subject; });
+    }
+    void replaceSubject(const QByteArray &value)
+    {
+        removeSubject();
+        items.push_back({Field::Subject, grid::FilterOperator::Equal, value, {}});
+        active = true;
+    }
+    // The custom dialog shows only an AND of items on distinct columns.
+    bool fitsCustomDialog() const
+    {
+        if (op != grid::FilterGroupOperator::And)
+            return false;
+        std::set<Field> seen;
+        for (const Condition &c : items)
+            if (!seen.insert(c.field).second)
+                return false;
+        return true;
+    }
+    void clear() { *this = ModelFilter(); }
+    QString text() const
+    {
+        if (items.empty())
+            return QStringLiteral("-");
+        QStringList parts;
+        for (const Condition &c : items)
+            parts << QStringLiteral("%1%2%3")
+                         .arg(c.field == Field::Subject ? QStringLiteral("S")
+                              : c.field == Field::Note  ? QStringLiteral("N")
+                                                        : QStringLiteral("W"))
+                         .arg(int(c.op))
+                         .arg(QLatin1String(c.value));
+        return QStringLiteral("%1(%2)%3")
+            .arg(int(op))
+            .arg(parts.join(QLatin1Char(',')))
+            .arg(active ? QString() : QStringLiteral(" off"));
+    }
 };
 
 // The program and the model of its memos, keyed by each memo's note, which the walk makes
@@ -205,7 +371,7 @@ public:
             .arg(table().recordCount())
             .arg(view().rowCount())
             .arg(view().focusedRow())
-            .arg(m_filter ? QString::fromLatin1(*m_filter) : QStringLiteral("-"))
+            .arg(m_filter.text())
             .arg(view().groupColumn() >= 0);
     }
 
@@ -217,7 +383,8 @@ private:
         m_program->FFMAIN.cxGrid1FilterUi->setModalRunner(
             [this](QDialog &dialog) { return runFilterDialog(dialog); });
         QCoreApplication::processEvents();
-        m_filter.reset();
+        m_filter.clear();
+        m_seenFilters.clear();
     }
 
     memdata::Table &table() { return m_program->DM1.ScadData; }
@@ -230,7 +397,6 @@ private:
     {
         return table().text(row, dm().ScadDataOggetto).toByteArray();
     }
-    bool passes(const Memo &memo) const { return !m_filter || memo.subject == *m_filter; }
 
     static WallDateTime dateFor(quint32 n)
     {
@@ -314,7 +480,13 @@ private:
         case Op::FilterCustom:
             return filterByDropDown(s, true);
         case Op::ClearFilter:
-            return clearFilter();
+            return clearFilter(s);
+        case Op::FilterBuilder:
+            return filterBuilder(s);
+        case Op::FilterHistory:
+            return filterHistory(s);
+        case Op::FilterActive:
+            return filterActive(s);
         case Op::Report:
             return report(s);
         case Op::Html:
@@ -322,7 +494,7 @@ private:
         case Op::Restart:
             return restart();
         case Op::Kill:
-            return kill();
+            return kill(s);
         case Op::Count:
             break;
         }
@@ -347,6 +519,8 @@ private:
                 d.MENote->setFocus();
                 d.MENote->selectAll();
                 QTest::keyClicks(d.MENote, QString::fromLatin1(note));
+                if (m_killAt == KillAt::Insert && i == m_killInsertAt)
+                    killHere(); // this memo typed, the ones before it confirmed
                 QTest::mouseClick(d.BBInserisci, Qt::LeftButton);
                 if (!m_boxes.log.isEmpty()) {
                     error = QStringLiteral("inserting: ") + m_boxes.log.join(QLatin1Char('|'));
@@ -384,6 +558,8 @@ private:
             if (moveDate)
                 typeInto(d.cxDateEdit1, d.cxDateEdit1->textFor(changed.when));
             typeInto(d.EDITOggetto, QString::fromLatin1(changed.subject));
+            if (m_killAt == KillAt::Modify)
+                killHere(); // the change typed, not confirmed
             QTest::mouseClick(d.BBInserisci, Qt::LeftButton);
             if (!m_boxes.log.isEmpty())
                 error = QStringLiteral("modifying: ") + m_boxes.log.join(QLatin1Char('|'));
@@ -427,7 +603,11 @@ private:
             return error;
         const bool yes = s.a % 3 != 0;
         m_boxes.answers.push_back(yes);
-        m_boxes.onAsk = [&] { error = inSight(target); };
+        m_boxes.onAsk = [&] {
+            error = inSight(target);
+            if (m_killAt == KillAt::Ask)
+                killHere(); // the question open
+        };
         QTest::mouseClick(m_program->FFMAIN.BBCancella, Qt::LeftButton);
         m_boxes.onAsk = nullptr;
         if (!error.isEmpty())
@@ -510,9 +690,18 @@ private:
 
     int runFilterDialog(QDialog &dialog)
     {
+        if (auto *builder = qobject_cast<grid::FilterBuilderDialog *>(&dialog)) {
+            m_builderOpened = true;
+            dialog.show();
+            if (m_builderPlan)
+                return runBuilder(*builder, *m_builderPlan);
+            QTest::mouseClick(child<QPushButton>(builder, "cancel"), Qt::LeftButton);
+            return dialog.result();
+        }
         auto *custom = qobject_cast<grid::CustomFilterDialog *>(&dialog);
         if (!custom || m_customValue.isEmpty())
             return int(QDialog::Rejected);
+        m_customDialogOpened = true;
         auto *op = child<QComboBox>(custom, "operator1");
         op->setCurrentIndex(op->findData(int(grid::FilterOperator::Equal)));
         auto *value = child<QLineEdit>(custom, "value1");
@@ -574,28 +763,364 @@ private:
             backToRows();
             return {};
         }
+        const bool fits = m_filter.fitsCustomDialog();
+        m_customDialogOpened = m_builderOpened = false;
         list->setCurrentIndex(line);
         QTest::keyClick(list, Qt::Key_Return);
         m_customValue.clear();
         QCoreApplication::processEvents();
-        if (chosen.isEmpty())
-            m_filter.reset();
-        else
-            m_filter = chosen;
+        if (custom) {
+            // The custom dialog when it can show the filter, the builder in its place otherwise.
+            if (m_customDialogOpened == m_builderOpened)
+                return QStringLiteral("Custom opened %1")
+                    .arg(m_builderOpened ? QStringLiteral("two dialogs") : QStringLiteral("none"));
+            if (fits != m_customDialogOpened)
+                return QStringLiteral("Custom opened the %1 on the filter %2")
+                    .arg(m_builderOpened ? QStringLiteral("builder") : QStringLiteral("custom dialog"),
+                         m_filter.text());
+            if (m_customDialogOpened)
+                m_filter.replaceSubject(chosen);
+        } else if (chosen.isEmpty()) {
+            m_filter.removeSubject(); // "(All)"
+        } else {
+            m_filter.replaceSubject(chosen);
+        }
         if (gridWidget().headerFocusColumn() != subject)
             return QStringLiteral("the keyboard left the header the drop-down was opened from");
         backToRows();
         return {};
     }
 
-    QString clearFilter()
+    // A control under the rows pressed as a user does: clicked, or reached with Tab from the
+    // grid and pressed with Space.
+    // 'arm' runs just before the press, for what must happen while a menu it opens is up.
+    QString press(QWidget *control, bool keyboard, const std::function<void()> &arm = {})
+    {
+        if (!keyboard) {
+            if (arm)
+                arm();
+            QTest::mouseClick(control, Qt::LeftButton);
+            return {};
+        }
+        // The keyboard goes to the active window: the main window, as after a click on it.
+        // (A closed dialog may stay the active window offscreen, where no window manager
+        // hands the activation back.)
+        m_program->FFMAIN.activateWindow();
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &m_program->FFMAIN; }))
+            return QStringLiteral("the main window does not become active");
+        gridWidget().setFocus();
+        QStringList visited;
+        for (int i = 0; i < 8 && QApplication::focusWidget() != control; ++i) {
+            QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : &gridWidget();
+            visited << (from->objectName().isEmpty() ? QString::fromLatin1(from->metaObject()->className()) : from->objectName());
+            QTest::keyClick(from, Qt::Key_Tab);
+        }
+        if (QApplication::focusWidget() != control)
+            return QStringLiteral("Tab from the grid never reaches \"%1\" (%2)")
+                .arg(control->accessibleName().isEmpty() ? control->objectName()
+                                                         : control->accessibleName(), visited.join(QLatin1Char(',')));
+        if (arm)
+            arm();
+        QTest::keyClick(control, Qt::Key_Space);
+        return {};
+    }
+
+    QString clearFilter(const Step &s)
     {
         grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
         QToolButton *remove = panel->removeButton();
         if (!panel->isVisible() || !remove->isVisible())
-            return m_filter ? QStringLiteral("a filter is on but its panel is hidden") : QString();
-        QTest::mouseClick(remove, Qt::LeftButton);
-        m_filter.reset();
+            return m_filter.items.empty() ? QString() : QStringLiteral("a filter is on but its panel is hidden");
+        const QString error = press(remove, s.c % 2);
+        if (!error.isEmpty())
+            return error;
+        m_filter.clear();
+        return {};
+    }
+
+    // Picks the entry whose data is 'data' with the arrow keys, as a user does on a closed list;
+    // 'combo' gives the list anew, since a builder row may be rebuilt under each key.
+    static bool chooseByKeys(const std::function<QComboBox *()> &combo, int data)
+    {
+        for (int i = 0; i < 64; ++i) {
+            QComboBox *box = combo();
+            if (!box)
+                return false;
+            const int wanted = box->findData(data);
+            if (wanted < 0)
+                return false;
+            if (box->currentIndex() == wanted)
+                return true;
+            box->setFocus();
+            QTest::keyClick(box, wanted > box->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        }
+        return false;
+    }
+
+    struct BuilderPlan
+    {
+        grid::FilterGroupOperator op = grid::FilterGroupOperator::And;
+        std::vector<ModelFilter::Condition> added;
+        int finish = 0; // 0, 1: OK; 2: Return in the last value; 3: Cancel; 4: Apply, Cancel;
+                        // 5: Apply, Escape
+        QString error;
+    };
+
+    BuilderPlan planFor(const Step &s)
+    {
+        using O = grid::FilterOperator;
+        using G = grid::FilterGroupOperator;
+        BuilderPlan plan;
+        const G ops[] = {G::And, G::And, G::And, G::Or, G::Or, G::NotAnd, G::NotOr};
+        plan.op = ops[s.a % 7];
+        QRandomGenerator random(s.b);
+        const int count = 1 + int((s.a / 7) % 2);
+        for (int i = 0; i < count; ++i) {
+            ModelFilter::Condition c;
+            const O conditionOps[] = {O::Equal, O::NotEqual, O::Less, O::Greater, O::Like, O::NotLike};
+            c.op = conditionOps[random.bounded(6)];
+            const bool like = c.op == O::Like || c.op == O::NotLike;
+            const quint32 field = random.bounded(4);
+            if (field == 0 && !like) {
+                c.field = ModelFilter::Field::When;
+                c.when = dateFor(random.bounded(12));
+                c.value = table().dateTimeFormatter().toString(c.when).toLatin1();
+            } else if (field == 1) {
+                c.field = ModelFilter::Field::Note;
+                static const char *const patterns[] = {"n1%", "%2", "n_", "%3%"};
+                c.value = like ? QByteArray(patterns[random.bounded(4)])
+                               : "n" + QByteArray::number(1 + random.bounded(m_lastId + 1));
+            } else {
+                static const char *const patterns[] = {"%L%", "G%", "%TA", "_E%"};
+                c.value = like ? QByteArray(patterns[random.bounded(4)])
+                               : QByteArray(kSubjects[random.bounded(kSubjectCount)]);
+            }
+            plan.added.push_back(c);
+        }
+        plan.finish = int(s.c % 6);
+        return plan;
+    }
+
+    int runBuilder(grid::FilterBuilderDialog &dialog, BuilderPlan &plan)
+    {
+        auto *tree = child<QTreeWidget>(&dialog, "tree");
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        // The builder starts from the filter in force.
+        if (root->childCount() != int(m_filter.items.size()))
+            plan.error = QStringLiteral("the builder opened with %1 rows on the filter %2")
+                             .arg(root->childCount())
+                             .arg(m_filter.text());
+        const auto rowWidget = [tree](bool last) -> QWidget * {
+            QTreeWidgetItem *top = tree->topLevelItem(0);
+            if (!last)
+                return tree->itemWidget(top, 0);
+            return top->childCount() ? tree->itemWidget(top->child(top->childCount() - 1), 0)
+                                     : nullptr;
+        };
+        const auto find = [rowWidget](bool last, const char *name) {
+            QWidget *row = rowWidget(last);
+            return row ? row->findChild<QComboBox *>(QLatin1String(name)) : nullptr;
+        };
+        if (!chooseByKeys([&] { return find(false, "groupOperator"); }, int(plan.op)))
+            plan.error = QStringLiteral("the builder offers no group operator %1").arg(int(plan.op));
+        QLineEdit *lastValue = nullptr;
+        for (ModelFilter::Condition &c : plan.added) {
+            QWidget *addLine = tree->itemWidget(tree->topLevelItem(tree->topLevelItemCount() - 1), 0);
+            QTest::mouseClick(addLine->findChild<QPushButton *>(QStringLiteral("addCondition")),
+                              Qt::LeftButton);
+            const int wanted = column(c.field == ModelFilter::Field::Subject ? "Oggetto"
+                                      : c.field == ModelFilter::Field::Note  ? "Note"
+                                                                             : "DataOra");
+            if (!chooseByKeys([&] { return find(true, "column"); }, wanted)) {
+                // A column the builder does not offer (the date is not filtered in this grid):
+                // the subject instead.
+                c.field = ModelFilter::Field::Subject;
+                c.when = WallDateTime();
+                c.value = kSubjects[c.value.size() % kSubjectCount];
+                if (c.op == grid::FilterOperator::Like || c.op == grid::FilterOperator::NotLike)
+                    c.value = "%" + c.value.right(2);
+                if (!chooseByKeys([&] { return find(true, "column"); }, column("Oggetto")))
+                    plan.error = QStringLiteral("the builder offers no subject column");
+            }
+            if (!chooseByKeys([&] { return find(true, "operator"); }, int(c.op)))
+                plan.error = QStringLiteral("the builder offers no operator %1").arg(int(c.op));
+            QWidget *row = rowWidget(true);
+            lastValue = row ? row->findChild<QLineEdit *>(QStringLiteral("value")) : nullptr;
+            if (!lastValue) {
+                plan.error = QStringLiteral("a new condition has no value field");
+                break;
+            }
+            typeInto(lastValue, QString::fromLatin1(c.value));
+        }
+        if (!plan.error.isEmpty()) {
+            QTest::mouseClick(child<QPushButton>(&dialog, "cancel"), Qt::LeftButton);
+            return dialog.result();
+        }
+        switch (plan.finish) {
+        case 0:
+        case 1:
+            QTest::mouseClick(child<QPushButton>(&dialog, "ok"), Qt::LeftButton);
+            break;
+        case 2:
+            QTest::keyClick(lastValue, Qt::Key_Return);
+            break;
+        case 3:
+            QTest::mouseClick(child<QPushButton>(&dialog, "cancel"), Qt::LeftButton);
+            break;
+        case 4:
+            QTest::mouseClick(child<QPushButton>(&dialog, "apply"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&dialog, "cancel"), Qt::LeftButton);
+            break;
+        default:
+            QTest::mouseClick(child<QPushButton>(&dialog, "apply"), Qt::LeftButton);
+            QTest::keyClick(lastValue, Qt::Key_Escape);
+            break;
+        }
+        if (dialog.isVisible()) {
+            plan.error = QStringLiteral("the builder stayed open after its button: ") +
+                         m_boxes.log.join(QLatin1Char('|'));
+            QTest::mouseClick(child<QPushButton>(&dialog, "cancel"), Qt::LeftButton);
+        }
+        return dialog.result();
+    }
+
+    // "Customize..." on the filter panel: the builder adds conditions to the filter in force and
+    // may change how they join.
+    QString filterBuilder(const Step &s)
+    {
+        grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
+        if (!panel->isVisible() || !panel->customizeButton()->isVisible())
+            return {};
+        BuilderPlan plan = planFor(s);
+        m_builderPlan = &plan;
+        m_builderOpened = false;
+        const QString error = press(panel->customizeButton(), (s.a / 14) % 2);
+        m_builderPlan = nullptr;
+        if (!error.isEmpty())
+            return error;
+        if (!m_builderOpened)
+            return QStringLiteral("Customize opened no builder");
+        if (!plan.error.isEmpty())
+            return plan.error;
+        if (plan.finish == 3)
+            return {};
+        m_filter.op = plan.op;
+        m_filter.items.insert(m_filter.items.end(), plan.added.begin(), plan.added.end());
+        m_filter.active = true;
+        return {};
+    }
+
+    // The filter in force read back as the walk's own kind of filter; nullopt when it holds
+    // what the walk never builds.
+    std::optional<ModelFilter> filterInForce()
+    {
+        const grid::GridFilterController *controller = m_program->FFMAIN.cxGrid1FilterUi->controller();
+        const grid::FilterNode &root = controller->criteria().root();
+        ModelFilter read;
+        read.op = root.groupOperator();
+        read.active = controller->criteria().isActive();
+        for (const grid::FilterNode &item : root.children()) {
+            if (item.isGroup() || item.condition().values.size() != 1)
+                return std::nullopt;
+            const grid::FilterCondition &c = item.condition();
+            ModelFilter::Condition condition;
+            if (c.column == column("Oggetto"))
+                condition.field = ModelFilter::Field::Subject;
+            else if (c.column == column("Note"))
+                condition.field = ModelFilter::Field::Note;
+            else if (c.column == column("DataOra"))
+                condition.field = ModelFilter::Field::When;
+            else
+                return std::nullopt;
+            condition.op = c.op;
+            condition.value = c.values.front().textBytes();
+            if (condition.field == ModelFilter::Field::When) {
+                condition.when = c.values.front().dateTimeValue();
+                condition.value = table().dateTimeFormatter().toString(condition.when).toLatin1();
+            }
+            read.items.push_back(condition);
+        }
+        return read;
+    }
+
+    // The history under the filter panel's arrow: an earlier filter chosen with the mouse.
+    QString filterHistory(const Step &s)
+    {
+        grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
+        QToolButton *button = panel->historyButton();
+        if (!panel->isVisible() || !button->isVisible())
+            return {};
+        auto *menu = child<QMenu>(panel, "historyMenu");
+        const QList<QAction *> actions = menu->actions();
+        if (actions.isEmpty())
+            return QStringLiteral("the history's arrow shows with no filter to offer");
+        QAction *pick = actions[int(s.a % quint32(actions.size()))];
+        const QString pickText = pick->text(); // the entries go once one is chosen
+        // A long entry shows its ends around an ellipsis and the whole filter on its tip.
+        const QString text = pickText.contains(QChar(0x2026))
+                                 ? pick->toolTip()
+                                 : QString(pickText).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        bool shown = false;
+        QString triggered, menuGeometry, entryGeometry;
+        const QMetaObject::Connection watch = QObject::connect(
+            menu, &QMenu::triggered, menu, [&](QAction *action) { triggered = action->text(); });
+        const QString error = press(button, s.c % 2, [&] {
+            QTimer::singleShot(0, menu, [&] {
+                shown = menu->isVisible();
+                menuGeometry = QStringLiteral("%1,%2 %3x%4").arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height());
+                entryGeometry = QStringLiteral("%1,%2 %3x%4").arg(menu->actionGeometry(pick).x()).arg(menu->actionGeometry(pick).y()).arg(menu->actionGeometry(pick).width()).arg(menu->actionGeometry(pick).height());
+                if (shown && menu->actions().contains(pick)) {
+                    if (s.c % 2) { // the keyboard opened it: arrows to the entry, then Return
+                        for (int i = 0; i < actions.size() && menu->activeAction() != pick; ++i)
+                            QTest::keyClick(menu, Qt::Key_Down);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                    } else {
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
+                    }
+                }
+                if (menu->isVisible())
+                    menu->close();
+            });
+        });
+        QCoreApplication::processEvents();
+        QObject::disconnect(watch);
+        if (!error.isEmpty())
+            return error;
+        if (!shown)
+            return QStringLiteral("the history's arrow opened no menu");
+        if (triggered != pickText)
+            return QStringLiteral("clicking \"%1\" in the history chose \"%2\" (menu %3, entry %4, screen %5)").arg(pickText, triggered).arg(menuGeometry).arg(entryGeometry).arg(m_program->FFMAIN.screen()->availableGeometry().width());
+        const std::optional<ModelFilter> chosen = filterInForce();
+        if (!chosen)
+            return QStringLiteral("the history put in force a filter the walk never built");
+        const auto seen = m_seenFilters.find(text);
+        if (seen == m_seenFilters.end() ||
+            std::none_of(seen->second.begin(), seen->second.end(),
+                         [&](const ModelFilter &f) { return f.sameConditions(*chosen); }))
+        {
+            QStringList had;
+            if (seen != m_seenFilters.end())
+                for (const ModelFilter &f : seen->second)
+                    had << f.text();
+            return QStringLiteral("the history offered \"%1\", a filter never in force: %2 (in force under that name: %3)")
+                .arg(text, chosen->text(), had.join(QLatin1Char(' ')));
+        }
+        if (!chosen->active)
+            return QStringLiteral("a filter chosen from the history is off");
+        m_filter = *chosen;
+        return {};
+    }
+
+    // The check box on the filter panel switches the filter off and on.
+    QString filterActive(const Step &s)
+    {
+        grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
+        if (!panel->isVisible())
+            return {};
+        const QString error = press(panel->activeBox(), s.c % 2);
+        if (!error.isEmpty())
+            return error;
+        m_filter.active = !m_filter.active;
         return {};
     }
 
@@ -647,7 +1172,9 @@ private:
             };
             if (actMeanwhile && preview->isRunning()) {
                 // The main window at work while the report runs: the grid's view changes.
-                const Step other{s.b % 2 ? Op::Sort : Op::Group, s.c, s.b, 0};
+                const Op meanwhile[] = {Op::Sort,         Op::Group,       Op::FilterDropDown,
+                                        Op::FilterActive, Op::ClearFilter, Op::FilterHistory};
+                const Step other{meanwhile[s.b % 6], s.c, s.b, 0};
                 error = apply(other);
             }
             if (deleteMeanwhile && preview->isRunning() && error.isEmpty()) {
@@ -664,6 +1191,8 @@ private:
                     deletedAt = notes.indexOf(target);
                 }
             }
+            if (m_killAt == KillAt::Report && preview->isRunning())
+                killHere(); // the report half-way
             if (!preview->isRunning())
                 finish();
             else
@@ -730,14 +1259,97 @@ private:
         return {};
     }
 
-    // The program killed between two gestures: its end never comes, so the data file is not
-    // written and only the journal holds this run's changes; the next start recovers them. (The
-    // process-level kill, mid-write, is the program test's.)
-    QString kill()
+    // The files as they are now, by their place under the program's folder.
+    std::map<QString, QByteArray> filesNow() const
     {
-        table().close();
-        m_program.reset();
-        start();
+        std::map<QString, QByteArray> files;
+        const QDir root(m_dir.path());
+        QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                files[root.relativeFilePath(file.fileName())] = file.readAll();
+        }
+        return files;
+    }
+    void restoreFiles(const std::map<QString, QByteArray> &files) const
+    {
+        QStringList now;
+        QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            now << it.next();
+        for (const QString &path : now)
+            QFile::remove(path);
+        const QDir root(m_dir.path());
+        for (const auto &[name, bytes] : files) {
+            root.mkpath(QFileInfo(name).path());
+            QFile file(root.filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+    }
+    // The moment of a kill: what is on disk now is all the next start has, and the memos
+    // confirmed so far are all it must find.
+    void killHere()
+    {
+        if (m_killSnapshot)
+            return;
+        m_killSnapshot = filesNow();
+        m_memosAtKill = m_memos;
+    }
+    bool killPending() const { return m_killAt != KillAt::None && !m_killSnapshot; }
+
+    // The program killed between two gestures or in the middle of one: in a continuous insert
+    // with the next memo typed, with an edit typed and not confirmed, while Cancella asks, while
+    // the report runs. A kill stops the process where it stands, so the files are taken as they
+    // are at that moment; the program, which cannot be stopped inside its own call here, runs
+    // on, ends, and its files are put back as the kill left them before the next start, which
+    // must recover every memo confirmed before the kill from the journal. (A kill in the middle
+    // of a write, and the lock a killed copy leaves, are the program test's: they need a
+    // process.)
+    QString kill(const Step &s)
+    {
+        m_killSnapshot.reset();
+        QString error;
+        switch (s.a % 5) {
+        case 0:
+            break;
+        case 1:
+            m_killAt = KillAt::Insert;
+            m_killInsertAt = int(s.c % 3);
+            error = insert(Step{Op::Insert, 2, s.b, 0});
+            break;
+        case 2:
+            m_killAt = KillAt::Modify;
+            error = modify(Step{Op::Modify, s.b, s.c, s.b / 7});
+            break;
+        case 3:
+            m_killAt = KillAt::Ask;
+            error = cancella(Step{Op::Cancella, 1, 0, 0});
+            break;
+        default:
+            m_killAt = KillAt::Report;
+            error = report(Step{Op::Report, s.b % 2 * 2, s.c, 0});
+            break;
+        }
+        m_killAt = KillAt::None;
+        if (!error.isEmpty())
+            return error;
+        // Now and then the run that recovers is killed as well, as soon as it has started.
+        for (int kills = s.b % 3 == 0 ? 2 : 1; kills > 0; --kills) {
+            killHere(); // nothing to stop in the middle of: between this gesture and the next
+            table().close();
+            m_program.reset();
+            m_boxes.log.clear();
+            restoreFiles(*m_killSnapshot);
+            m_memos = m_memosAtKill;
+            m_killSnapshot.reset();
+            start();
+            // The start says that it recovered the killed run's changes, and nothing else.
+            for (const QString &said : std::as_const(m_boxes.log))
+                if (!said.contains(QStringLiteral("non è terminata normalmente: ")))
+                    return QStringLiteral("the start after the kill said: ") + said;
+        }
         return {};
     }
 
@@ -799,7 +1411,7 @@ private:
         // The grid shows exactly the memos the filter lets through.
         std::multiset<QByteArray> expected, shown;
         for (const auto &[note, memo] : m_memos)
-            if (passes(memo))
+            if (m_filter.passes(note, memo))
                 expected.insert(note);
         bool complete = true;
         for (int i = 0; i < v.rowCount(); ++i) {
@@ -810,9 +1422,26 @@ private:
                 complete = false;
         }
         if (complete && shown != expected)
-            return QStringLiteral("the grid shows %1 memos, the filter lets %2 through")
+            return QStringLiteral("the grid shows %1 memos, the filter %2 lets %3 through")
                 .arg(shown.size())
+                .arg(m_filter.text())
                 .arg(expected.size());
+
+        // The filter panel shows while the filter holds a condition, switched on or off.
+        grid::FilterPanel *panel = m_program->FFMAIN.cxGrid1FilterUi->panel(&gridWidget());
+        if (panel->isVisible() == m_filter.items.empty())
+            return QStringLiteral("the filter panel is %1 with the filter %2")
+                .arg(panel->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                     m_filter.text());
+        if (panel->activeBox()->isChecked() != m_filter.active && !m_filter.items.empty())
+            return QStringLiteral("the filter's check box says %1").arg(panel->activeBox()->isChecked());
+        if (!m_filter.items.empty()) {
+            std::vector<ModelFilter> &seen =
+                m_seenFilters[m_program->FFMAIN.cxGrid1FilterUi->controller()->description()];
+            if (std::none_of(seen.begin(), seen.end(),
+                             [&](const ModelFilter &f) { return f.sameConditions(m_filter); }))
+                seen.push_back(m_filter);
+        }
         return {};
     }
 
@@ -823,8 +1452,26 @@ private:
     Services m_services;
     std::unique_ptr<TProgram> m_program;
     std::map<QByteArray, Memo> m_memos;
-    std::optional<QByteArray> m_filter; // the subject the grid's filter lets through
+    ModelFilter m_filter; // what the grid's filter lets through
+    // Every filter the walk has had since the start, by the description the program gives it:
+    // what the filter history may offer.
+    std::map<QString, std::vector<ModelFilter>> m_seenFilters;
     QByteArray m_customValue;
+    enum class KillAt
+    {
+        None,
+        Insert,
+        Modify,
+        Ask,
+        Report
+    };
+    KillAt m_killAt = KillAt::None;
+    int m_killInsertAt = 0;
+    std::optional<std::map<QString, QByteArray>> m_killSnapshot;
+    std::map<QByteArray, Memo> m_memosAtKill;
+    bool m_customDialogOpened = false;
+    bool m_builderOpened = false;
+    BuilderPlan *m_builderPlan = nullptr;
     int m_lastId = 0;
 };
 
@@ -907,7 +1554,33 @@ private Q_SLOTS:
     }
     void walkKeepsEveryInvariant_data();
     void walkKeepsEveryInvariant();
+    // PENSILIO_WALK_REPLAY="insert(1,2,3) sort(4,5,6) ...": the steps a failure printed, again.
+    void replay();
 };
+
+void tst_RandomWalk::replay()
+{
+    const QString text = qEnvironmentVariable("PENSILIO_WALK_REPLAY");
+    if (text.isEmpty())
+        QSKIP("no steps to replay");
+    static const QRegularExpression stepText(QStringLiteral("([a-z-]+)\\((\\d+),(\\d+),(\\d+)\\)"));
+    std::vector<Step> steps;
+    for (const QRegularExpressionMatch &m : stepText.globalMatch(text)) {
+        Step step;
+        int op = 0;
+        while (op < int(Op::Count) && m.captured(1) != QLatin1String(opName(Op(op))))
+            ++op;
+        QVERIFY2(op < int(Op::Count), qPrintable(m.captured(1)));
+        step.op = Op(op);
+        step.a = m.captured(2).toUInt();
+        step.b = m.captured(3).toUInt();
+        step.c = m.captured(4).toUInt();
+        steps.push_back(step);
+    }
+    const Failure failure = walk(steps);
+    if (failure.step >= 0)
+        QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(failure.step).arg(failure.message)));
+}
 
 void tst_RandomWalk::walkKeepsEveryInvariant_data()
 {

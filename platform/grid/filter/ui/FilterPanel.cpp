@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
@@ -68,6 +69,7 @@ FilterPanel::FilterPanel(GridFilterController *controller, QWidget *parent)
     m_historyButton->setAutoRaise(true);
     m_historyButton->setMenu(m_historyMenu);
     m_historyButton->setPopupMode(QToolButton::InstantPopup);
+    m_historyMenu->setToolTipsVisible(true);
     widgets::announceFirstItemOnOpen(m_historyMenu);
 
     auto *layout = new QHBoxLayout(this);
@@ -117,13 +119,20 @@ void FilterPanel::refresh()
     }
     const std::vector<FilterNode> others =
         m_controller->history().entriesOtherThan(criteria.root());
+    // A long filter reads past the screen's edge, where a menu cuts it off: both its ends stay
+    // in sight, and the whole of it is the entry's tip.
+    const QScreen *screen = this->screen();
+    const int room = (screen ? screen->availableGeometry().width() : 800) * 3 / 4;
     for (const FilterNode &root : others) {
-        // A menu reads "&" as the mark of an accelerator; a value's own "&" must show.
         QString text = m_controller->describe(root);
         if (text.isEmpty())
             text = stockText(QStringLiteral("<Filter is Empty>"));
+        QString shown = m_historyMenu->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+        // A menu reads "&" as the mark of an accelerator; a value's own "&" must show.
         QAction *action =
-            m_historyMenu->addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+            m_historyMenu->addAction(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        if (shown != text)
+            action->setToolTip(text);
         connect(action, &QAction::triggered, m_controller,
                 [controller = m_controller, root] { controller->apply(root); });
     }

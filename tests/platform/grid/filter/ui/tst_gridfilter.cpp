@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -336,6 +337,34 @@ private Q_SLOTS:
         // "&&" is how a menu shows one "&".
         QCOMPARE(shown, (QStringList{QStringLiteral("Oggetto equals 'R&&D'"),
                                      QStringLiteral("<Nessun filtro>")}));
+    }
+
+    void historyEntryWiderThanTheScreenWasCutOff()
+    {
+        Fixture f(QStringLiteral("A,B"));
+        QWidget window;
+        auto *panel = new FilterPanel(f.filter.get(), &window);
+        window.show();
+        // Forty conditions read far wider than any screen.
+        FilterNode wide = FilterNode::group(FilterGroupOperator::And);
+        const int subject = f.filter->columns().all().front().id;
+        for (int i = 0; i < 40; ++i)
+            wide.append(FilterNode::condition(subject, FilterOperator::NotEqual,
+                                              {FilterValue::text("Z" + QByteArray::number(i))}));
+        f.filter->apply(wide);
+        const QString whole = f.filter->description();
+        f.choose(QStringLiteral("B"));
+        auto *menu = child<QMenu>(panel, "historyMenu");
+        QCOMPARE(menu->actions().size(), 1);
+        QAction *entry = menu->actions().front();
+        QVERIFY(menu->sizeHint().width() <= panel->screen()->availableGeometry().width());
+        // Both ends in sight, the whole filter on the tip, and the whole filter applied.
+        QVERIFY(entry->text().startsWith(whole.left(10)));
+        QVERIFY(entry->text().endsWith(whole.right(10)));
+        QCOMPARE(entry->toolTip(), whole);
+        QVERIFY(menu->toolTipsVisible());
+        entry->trigger();
+        QCOMPARE(f.rows(), QStringLiteral("A,B"));
     }
 
     void panelShowsWhileTheFilterIsNotEmpty()
