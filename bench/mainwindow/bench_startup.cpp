@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start to a mapped main window, the program against a bare Qt Widgets window in the same run.
 //
-// Each round starts bench_barewindow and then the program on a data file of the given size, each
-// as its own process on a private X server (Xvfb), and takes the time from the start of the
+// Each round starts bench_barewindow (bare, then with one line of text: the floor of any window
+// with words in it) and then the program on a data file of the given size, each as its own
+// process on a private X server (Xvfb), and takes the time from the start of the
 // process to the X server's notice that its top-level window is mapped. Both the wall time and
 // the processor time the process has used by then (user + system, all its threads) are taken; on
 // a machine shared with other work the processor time is the steadier figure. Each figure is the
@@ -236,7 +237,8 @@ private:
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
 };
 
-std::optional<Sample> runOnce(Display &display, const std::string &program, const char *workDir)
+std::optional<Sample> runOnce(Display &display, const std::vector<std::string> &command,
+                              const char *workDir)
 {
     // Both children see the same environment: this server, no session bus of whoever runs the
     // benchmark, the X11 platform.
@@ -253,7 +255,7 @@ std::optional<Sample> runOnce(Display &display, const std::string &program, cons
     env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
 
     const Clock::time_point started = Clock::now();
-    const pid_t pid = spawn({program}, env, workDir);
+    const pid_t pid = spawn(command, env, workDir);
     if (pid <= 0)
         return std::nullopt;
     std::optional<Sample> sample = display.waitForMap(pid, started);
@@ -316,8 +318,9 @@ int main(int argc, char **argv)
                 rounds);
     for (int p = 0; p < programs.size(); ++p)
         std::printf("  program %d: %s\n", p, qPrintable(programs[p]));
-    std::printf("%9s %4s | %9s %9s | %9s %9s | %7s %7s\n", "memos", "prog", "bare wall",
-                "bare cpu", "prog wall", "prog cpu", "x wall", "x cpu");
+    std::printf("%9s %4s | %9s %9s | %9s %9s | %7s %7s | %9s %7s\n", "memos", "prog",
+                "bare wall", "bare cpu", "prog wall", "prog cpu", "x wall", "x cpu", "text cpu",
+                "x cpu");
     bool failed = false;
     for (const qint64 count : counts) {
         const QByteArray data = bench::generateDataFile(count, RegionalSettings{});
@@ -336,11 +339,15 @@ int main(int argc, char **argv)
             folders.push_back(std::move(folder));
         }
 
-        Best bareBest;
+        Best bareBest, textBest;
         std::vector<Best> programBest(folders.size());
         for (int round = 0; round < rounds; ++round) {
-            if (const auto s = runOnce(display, bare, nullptr))
+            if (const auto s = runOnce(display, {bare}, nullptr))
                 bareBest.add(*s);
+            else
+                failed = true;
+            if (const auto s = runOnce(display, {bare, "--text"}, nullptr))
+                textBest.add(*s);
             else
                 failed = true;
             for (size_t p = 0; p < folders.size(); ++p) {
@@ -350,18 +357,19 @@ int main(int argc, char **argv)
                 const QByteArray workDir = QFile::encodeName(folder.path());
                 const std::string program =
                     QFile::encodeName(folder.filePath(QStringLiteral("pensilio"))).toStdString();
-                if (const auto s = runOnce(display, program, workDir.constData()))
+                if (const auto s = runOnce(display, {program}, workDir.constData()))
                     programBest[p].add(*s);
                 else
                     failed = true;
             }
         }
         for (size_t p = 0; p < folders.size(); ++p)
-            std::printf("%9lld %4zu | %9.1f %9.1f | %9.1f %9.1f | %7.2f %7.2f\n",
+            std::printf("%9lld %4zu | %9.1f %9.1f | %9.1f %9.1f | %7.2f %7.2f | %9.1f %7.2f\n",
                         static_cast<long long>(count), p, bareBest.wallMs, bareBest.cpuMs,
                         programBest[p].wallMs, programBest[p].cpuMs,
                         programBest[p].wallMs / bareBest.wallMs,
-                        programBest[p].cpuMs / bareBest.cpuMs);
+                        programBest[p].cpuMs / bareBest.cpuMs, textBest.cpuMs,
+                        programBest[p].cpuMs / textBest.cpuMs);
         std::fflush(stdout);
     }
     if (failed)
