@@ -31,8 +31,7 @@ Services desktopServices(Clock &clock, MessageBoxes &boxes, DesktopShell &shell)
 
 TProgram::TProgram(const Services &services)
     : DM1(services), FFMAIN(DM1, services), FMFSCAD(DM1, services, &FFMAIN),
-      FFQRSTSCAD(DM1.ScadData, services.boxes), FFINFO(services.shell, &FFMAIN),
-      Calendar(DM1, FFMAIN, services), Reminders(DM1, FFMAIN, services), m_services(services)
+      FFQRSTSCAD(DM1.ScadData, services.boxes), Calendar(DM1, FFMAIN, services), Reminders(DM1, FFMAIN, services), m_services(services)
 {
     // The export's base look takes the desktop's colours as they are at start-up.
     htmlSystemColors();
@@ -43,8 +42,8 @@ TProgram::TProgram(const Services &services)
     FFMAIN.setPrintHtml(
         [this, shell] { StampaHTMLselezione1Click(DM1.ScadData, *FFMAIN.cxGrid1, *shell); });
     Calendar.setRaisePreview([this] { return FFQRSTSCAD.raisePreview(); });
-    FFMAIN.setHelp([this, shell] { BBHelpClick(*shell, FFINFO); });
-    FFMAIN.setInfo([this, shell] { BBInformaClick(*shell, FFINFO); });
+    FFMAIN.setHelp([this, shell] { BBHelpClick(*shell, FFINFO()); });
+    FFMAIN.setInfo([this, shell] { BBInformaClick(*shell, FFINFO()); });
 }
 
 TProgram::~TProgram()
@@ -52,6 +51,15 @@ TProgram::~TProgram()
     // However the run ended, a memo kept at a session save and settled since is not offered.
     if (!m_ending)
         keepUnconfirmedTyping();
+    // A child of the main window: it goes first, as it did when it was built with the others.
+    m_info.reset();
+}
+
+TFFINFO &TProgram::FFINFO()
+{
+    if (!m_info)
+        m_info = std::make_unique<TFFINFO>(m_services.shell, &FFMAIN);
+    return *m_info;
 }
 
 void TProgram::show()

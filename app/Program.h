@@ -12,6 +12,8 @@
 #include "ui/main/MemoReminders.h"
 #include "ui/main/UFFMAIN.h"
 
+#include <memory>
+
 namespace pensilio {
 
 // The services of a run on this desktop: the given clock, boxes and shell, the system's regional
@@ -40,7 +42,9 @@ public:
     TFFMAIN FFMAIN;
     TFMFSCAD FMFSCAD;
     TFFQRSTSCAD FFQRSTSCAD;
-    TFFINFO FFINFO;
+    // The information dialog, made the first time it opens: its notice's text and font cost the
+    // start for a dialog few runs show.
+    TFFINFO &FFINFO();
     // The print menu's calendar items.
     MemoCalendarMenu Calendar;
     // Desktop notifications when memos fall due; gone before the windows they bring forward.
@@ -51,6 +55,7 @@ private:
     QString draftFileName() const;
 
     Services m_services;
+    std::unique_ptr<TFFINFO> m_info;
     bool m_ending = false;
     bool m_draftWritten = false;
 };

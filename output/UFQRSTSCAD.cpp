@@ -131,18 +131,25 @@ TFFQRSTSCAD::TFFQRSTSCAD(memdata::Table &table, MessageBoxes *boxes,
         m_ownDialogs = std::make_unique<QtPreviewDialogs>();
         m_dialogs = m_ownDialogs.get();
     }
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setDocName(QRSTScad.title);
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageOrientation(QPageLayout::Portrait);
-    m_printer->setCopyCount(1);
-    m_printer->setDuplex(QPrinter::DuplexNone);
-    m_printer->setPrintRange(QPrinter::AllPages);
-    m_printer->setFromTo(0, 0);
-    m_printer->setPaperSource(QPrinter::Auto);
 }
 
 TFFQRSTSCAD::~TFFQRSTSCAD() = default;
+
+QPrinter &TFFQRSTSCAD::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(QRSTScad.title);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        m_printer->setPageOrientation(QPageLayout::Portrait);
+        m_printer->setCopyCount(1);
+        m_printer->setDuplex(QPrinter::DuplexNone);
+        m_printer->setPrintRange(QPrinter::AllPages);
+        m_printer->setFromTo(0, 0);
+        m_printer->setPaperSource(QPrinter::Auto);
+    }
+    return *m_printer;
+}
 
 void TFFQRSTSCAD::Anteprima()
 {
@@ -153,7 +160,7 @@ void TFFQRSTSCAD::Anteprima()
         return;
     ReportTableSource source(m_table);
     ReportPreview preview(QRSTScad, source,
-                          {m_boxes, m_dialogs, m_printer.get(),
+                          {m_boxes, m_dialogs, &printer(),
                            applicationTitleFromPath(QCoreApplication::applicationFilePath())});
     // The preview in progress is known while it runs, even when an error leaves it early.
     struct Current

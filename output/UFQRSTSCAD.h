@@ -41,8 +41,10 @@ public:
 
     // The preview of the run in progress, or none.
     report::ReportPreview *preview() const { return m_preview; }
-    // The report's printer settings, kept from one preview and print to the next.
-    QPrinter &printer() { return *m_printer; }
+    // The report's printer settings, kept from one preview and print to the next. Made on
+    // first use: setting a printer up asks the print system for its printers, which the
+    // program's start need not wait for.
+    QPrinter &printer();
 
     report::ReportTemplate QRSTScad;
 

@@ -80,6 +80,14 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// The whole process's processor time: printing may hand work to other threads.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 bool verdict(const char *what, double value, double limit, const char *unit)
 {
     const bool ok = value <= limit;
@@ -140,6 +148,7 @@ int main(int argc, char **argv)
     }
     report::PrintResult printed;
     double printMs = -1;
+    double printCpuMs = -1;
 
     double firstPageMs = -1, runMs = -1, runCpuMs = -1;
     qsizetype storeBytes = 0;
@@ -173,7 +182,9 @@ int main(int argc, char **argv)
             QTimer::singleShot(0, preview, [&, preview] {
                 QElapsedTimer printTimer;
                 printTimer.start();
+                const double printCpuStart = processCpuMs();
                 printed = report::printPages(preview->store(), printer, nullptr, {});
+                printCpuMs = processCpuMs() - printCpuStart;
                 printMs = printTimer.nsecsElapsed() / 1e6;
                 preview->window()->close();
             });
@@ -200,6 +211,9 @@ int main(int argc, char **argv)
     std::printf("  preview: %d pages in %.1f ms; PDF: %d pages in %.1f ms, %.1f MB, %d embedded "
                 "font files\n",
                 pageCount, runMs, pages, printMs, content.size() / 1e6, embedded);
+    std::printf("  processor time: run into the page store %.1f ms, PDF %.1f ms, together %.1f "
+                "ms\n",
+                runCpuMs, printCpuMs, runCpuMs + printCpuMs);
     if (pdfPages == 0 && (pages != pageCount || printed.outcome != report::PrintOutcome::Printed)) {
         std::printf("  PDF pages differ from the preview's: OVER\n");
         ok = false;

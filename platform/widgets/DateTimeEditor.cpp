@@ -33,11 +33,6 @@ DateTimeEditor::DateTimeEditor(QWidget *parent) : QLineEdit(parent)
     m_button->setAccessibleName(QStringLiteral("Open calendar"));
     connect(m_button, &QToolButton::clicked, this, &DateTimeEditor::openCalendar);
 
-    m_popup = new CalendarPopup(this);
-    m_popup->setObjectName(QStringLiteral("calendarPopup"));
-    connect(m_popup, &CalendarPopup::dateChosen, this, &DateTimeEditor::chooseDate);
-    connect(m_popup, &CalendarPopup::nowRequested, this, &DateTimeEditor::setNow);
-
     // Any change of the text but the editor's own showing of a value is an edit, whoever makes
     // it: typing, a drop, or a screen reader or voice control setting the text. Each is read
     // and checked as typed text is.
@@ -175,8 +170,16 @@ void DateTimeEditor::setInvalid(bool invalid)
 
 void DateTimeEditor::openCalendar()
 {
-    if (!m_popup || m_popup->isVisible() || isReadOnly() || !isEnabled())
+    if ((m_popup && m_popup->isVisible()) || isReadOnly() || !isEnabled())
         return;
+    if (!m_popup) {
+        // Made when first asked for: a calendar costs a program's start more than the rest of
+        // a dialog holding an editor, and most runs never open it.
+        m_popup = new CalendarPopup(this);
+        m_popup->setObjectName(QStringLiteral("calendarPopup"));
+        connect(m_popup, &CalendarPopup::dateChosen, this, &DateTimeEditor::chooseDate);
+        connect(m_popup, &CalendarPopup::nowRequested, this, &DateTimeEditor::setNow);
+    }
     commit();
     const WallDateTime current = m_value.isNull() ? clock().now() : m_value;
     m_popup->calendar()->setSelectedDate(current.date());

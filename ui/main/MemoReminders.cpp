@@ -59,7 +59,7 @@ QString firstLine(const memdata::TextRef &text, int most)
 } // namespace
 
 MemoReminders::MemoReminders(TDM1 &dm1, TFFMAIN &main, const Services &services)
-    : m_dm1(dm1), m_main(main), m_ownFallback(trayNotifier()),
+    : m_dm1(dm1), m_main(main),
       m_scheduler(dm1.ScadData, dm1.ScadDataDataOra, *services.clock)
 {
     m_scheduler.setDueHandler([this](const std::vector<RowId> &rows,
@@ -138,6 +138,8 @@ QString MemoReminders::subjectList(const std::vector<RowId> &rows) const
 reminders::Notifier &MemoReminders::notifier()
 {
     if (!m_notifier) {
+        // Made when first needed: the icon they carry would be decoded during the start.
+        m_ownFallback = trayNotifier();
         m_ownNotifier = desktopNotifier(m_ownFallback.get());
         m_notifier = m_ownNotifier.get();
     }

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,7 +99,6 @@ TFFMAIN::TFFMAIN(TDM1 &dm1, const Services &services, QWidget *parent)
     initMainWindowResources();
     installMainWindowAccessibility();
     setObjectName(QStringLiteral("FFMAIN"));
-    setWindowIcon(QIcon(QStringLiteral(":/pensilio/icon.png")));
     setWindowTitle(QStringLiteral("  PENSILIO - Memo (Versione freeware 1.0)   "));
     // The caption's padding blanks are for the eye only.
     setAccessibleName(windowTitle().trimmed());
@@ -289,6 +289,13 @@ void TFFMAIN::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+    if (!m_iconSet) {
+        m_iconSet = true;
+        // Decoding the icon would hold up the window's first appearance for nothing the user
+        // reads: the window manager takes it once the window is on screen.
+        QTimer::singleShot(0, this,
+                           [this] { setWindowIcon(QIcon(QStringLiteral(":/pensilio/icon.png"))); });
+    }
 }
 
 void TFFMAIN::FormShow()

@@ -104,6 +104,7 @@ private:
 
     TDM1 &m_dm1;
     Services m_services;
+    bool m_iconSet = false;
     TFMFSCAD *m_editDialog = nullptr;
     std::function<void()> m_printAll, m_printHtml, m_help, m_info;
     std::function<bool()> m_raisePreview;

@@ -56,9 +56,11 @@ CalendarPopup *calendarPopup(const DateTimeEditor *editor)
     return child<CalendarPopup>(editor, "calendarPopup");
 }
 
+// The drop-down is made when first opened.
 bool isCalendarVisible(const DateTimeEditor *editor)
 {
-    return calendarPopup(editor)->isVisible();
+    const auto *popup = editor->findChild<CalendarPopup *>(QStringLiteral("calendarPopup"));
+    return popup && popup->isVisible();
 }
 
 } // namespace
@@ -156,11 +158,11 @@ void tst_DateTimeEditor::calendarDateKeepsTimeOfDay()
 void tst_DateTimeEditor::calendarDayReadsAsADate()
 {
     m_editor->setValue(WallDateTime::fromParts(2025, 3, 10, 8, 30));
+    QTest::keyClick(m_editor, Qt::Key_F4);
+    QTRY_VERIFY(isCalendarVisible(m_editor));
     QCalendarWidget *calendar = child<QCalendarWidget>(m_editor, "calendar");
     calendar->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     calendar->setFirstDayOfWeek(Qt::Monday);
-    QTest::keyClick(m_editor, Qt::Key_F4);
-    QTRY_VERIFY(isCalendarVisible(m_editor));
     QWidget *keys = QApplication::focusWidget();
     QVERIFY(keys && calendar->isAncestorOf(keys));
     QTest::keyClick(keys, Qt::Key_Right);

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void widerWindowKeepsTheFixedBoxes();
     void startsWithFocusOnInserisciAndTheRightTabOrder();
     void hiddenButtonsStayHidden();
+    void windowTakesItsIconOnceShown();
     void insertReturnsToTheMemoFocusedBefore();
     void insertIntoEmptyTableLeavesTheLastMemoCurrent();
     void modifyFollowsTheMemoToItsNewPlace();
@@ -217,6 +218,19 @@ void tst_UFFMAIN::hiddenButtonsStayHidden()
     QVERIFY(!m_main->BBInforma->isVisible());
     QCOMPARE(m_main->BBHelp->text(), QStringLiteral("?"));
     QCOMPARE(m_main->BBInforma->text(), QStringLiteral("i"));
+}
+
+// The icon is decoded after the window is on screen, not before: it still comes, once.
+void tst_UFFMAIN::windowTakesItsIconOnceShown()
+{
+    QTRY_VERIFY(!m_main->windowIcon().isNull());
+    QVERIFY(m_main->windowIcon().availableSizes().contains(QSize(256, 256)));
+    const qint64 key = m_main->windowIcon().cacheKey();
+    m_main->hide();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_main->windowIcon().cacheKey(), key);
 }
 
 void tst_UFFMAIN::insertReturnsToTheMemoFocusedBefore()
