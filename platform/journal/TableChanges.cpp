@@ -153,7 +153,7 @@ public:
     // 'sortDate' in the file: the rows from the first at that date on, while theirs reads so.
     template <typename Visit> void rowsAt(std::optional<qint64> sortDate, Visit &&visit) const
     {
-        const std::vector<RowId> &order = m_table.order();
+        const memdata::RowOrder &order = m_table.order();
         const int s = m_sortField;
         if (!sortDate) {
             for (RowId row : order)

@@ -176,10 +176,8 @@ void Table::close()
     if (!isOpen())
         return;
     m_columns.clear();
-    m_order.clear();
-    m_order.shrink_to_fit();
-    m_index.clear();
-    m_index.shrink_to_fit();
+    m_order.release();
+    m_index.release();
     m_indexBuilt = false;
     m_arena.clear();
     m_slotCount = 0;
@@ -269,7 +267,7 @@ int Table::placementFor(qint64 date) const
     // every stored row ties with it.
     if (upper == m_order.end() && lower != m_order.begin())
         return recordCount();
-    return static_cast<int>(lower - m_order.begin());
+    return static_cast<int>(lower.position());
 }
 
 RowId Table::newSlot()
@@ -328,7 +326,7 @@ void Table::post()
         tellChange(RowChange::Kind::Insert, position);
         const RowId row = newSlot();
         writePendingInto(row);
-        m_order.insert(m_order.begin() + position, row);
+        m_order.insert(static_cast<size_t>(position), row);
         indexInsert(row);
         endPending();
         setState(TableState::Browse);
@@ -351,9 +349,9 @@ void Table::post()
         indexInsert(row);
     int newPosition = oldPosition;
     if (moved) {
-        m_order.erase(m_order.begin() + oldPosition);
+        m_order.erase(static_cast<size_t>(oldPosition));
         newPosition = placementFor(date);
-        m_order.insert(m_order.begin() + newPosition, row);
+        m_order.insert(static_cast<size_t>(newPosition), row);
     }
     endPending();
     setState(TableState::Browse);
@@ -394,7 +392,7 @@ void Table::deleteCurrent()
     tellChange(RowChange::Kind::Delete, position);
     const RowId row = rowAt(position);
     indexRemove(row);
-    m_order.erase(m_order.begin() + position);
+    m_order.erase(static_cast<size_t>(position));
     notify([=](TableObserver *o) { o->rowRemoved(position, row); });
     setCurrent(position < recordCount() ? position : recordCount() - 1);
     if (m_order.empty())
@@ -429,7 +427,7 @@ int Table::positionOf(RowId row) const
         });
     }
     const auto it = std::find(begin, end, row);
-    return it == end ? -1 : static_cast<int>(it - m_order.begin());
+    return it == end ? -1 : static_cast<int>(it.position());
 }
 
 bool Table::isNull(RowId row, int field) const
@@ -598,7 +596,7 @@ void Table::indexInsert(RowId row)
         return;
     const auto it = std::lower_bound(m_index.begin(), m_index.end(), row,
                                      [this](RowId a, RowId b) { return indexLess(a, b); });
-    m_index.insert(it, row);
+    m_index.insert(static_cast<size_t>(it.position()), row);
 }
 
 void Table::indexRemove(RowId row)
@@ -608,7 +606,7 @@ void Table::indexRemove(RowId row)
     const auto it = std::lower_bound(m_index.begin(), m_index.end(), row,
                                      [this](RowId a, RowId b) { return indexLess(a, b); });
     if (it != m_index.end() && *it == row)
-        m_index.erase(it);
+        m_index.erase(static_cast<size_t>(it.position()));
 }
 
 void Table::invalidateIndex()
@@ -639,10 +637,11 @@ void Table::buildIndex()
             return a.prefix < b.prefix;
         return indexLess(a.row, b.row);
     });
-    m_index.clear();
-    m_index.reserve(keys.size());
+    std::vector<RowId> index;
+    index.reserve(keys.size());
     for (const Key &k : keys)
-        m_index.push_back(k.row);
+        index.push_back(k.row);
+    m_index.assign(index);
     m_indexBuilt = true;
 }
 
@@ -701,8 +700,12 @@ void Table::sortRows()
     for (RowId row : m_order)
         keys.emplace_back(dates[static_cast<size_t>(row)], row);
     std::sort(keys.begin(), keys.end());
-    for (size_t i = 0; i < keys.size(); ++i)
-        m_order[i] = keys[i].second;
+    std::vector<RowId> sorted;
+    sorted.reserve(keys.size());
+    for (const auto &key : keys)
+        sorted.push_back(key.second);
+    keys = {};
+    m_order.assign(sorted);
 }
 
 } // namespace pensilio::memdata

@@ -7,6 +7,7 @@
 #include "platform/core/DateTimeText.h"
 #include "platform/core/Error.h"
 #include "platform/core/WallDateTime.h"
+#include "platform/memdata/RowOrder.h"
 #include "platform/memdata/TextArena.h"
 #include "platform/memdata/TextFileReport.h"
 
@@ -47,8 +48,8 @@ enum class TableState
     Edit
 };
 
-// A stored row's identity; it never changes while the table stays open.
-using RowId = qint32;
+// A stored row's identity (RowId, declared with the row order); it never changes while the table
+// stays open.
 constexpr RowId kNoRow = -1;
 
 struct Bookmark
@@ -163,7 +164,7 @@ public:
         return row + 1;
     }
     QByteArray displayText(RowId row, int field) const; // dates as the regional formats write them
-    const std::vector<RowId> &order() const { return m_order; }
+    const RowOrder &order() const { return m_order; }
 
     // The current record: a stored row, or the pending row while inserting or editing.
     int currentPosition() const { return m_current; } // -1: none, or a new row pending
@@ -277,9 +278,9 @@ private:
     TableState m_state = TableState::Closed;
     std::vector<Column> m_columns; // one per field, indexed by RowId
     RowId m_slotCount = 0;         // RowId + 1 is the row's creation number
-    std::vector<RowId> m_order;
+    RowOrder m_order;
     // Built on the first search rather than at every load: most runs never search.
-    std::vector<RowId> m_index;
+    RowOrder m_index;
     bool m_indexBuilt = false;
     TextArena m_arena;
     int m_current = -1;

@@ -129,25 +129,28 @@ void Table::buildContent(QByteArray &out) const
     // order of their storage: fetching a few rows ahead hides most of the memory latency.
     constexpr size_t kAhead = 16;
     const size_t rowCount = m_order.size();
-    for (size_t n = 0; n < rowCount; ++n) {
+    RowOrder::const_iterator at = m_order.begin();
+    RowOrder::const_iterator soon = m_order.iteratorAt(kAhead / 2);
+    RowOrder::const_iterator ahead = m_order.iteratorAt(kAhead);
+    for (size_t n = 0; n < rowCount; ++n, ++at) {
         if (n + kAhead < rowCount) {
-            const size_t ahead = static_cast<size_t>(m_order[n + kAhead]);
+            const size_t far = static_cast<size_t>(*ahead++);
             for (int f : stored) {
                 const Column &c = m_columns[static_cast<size_t>(f)];
                 if (m_fields[static_cast<size_t>(f)].type == FieldType::Text)
-                    __builtin_prefetch(&c.texts[ahead]);
+                    __builtin_prefetch(&c.texts[far]);
                 else
-                    __builtin_prefetch(&c.dates[ahead]);
+                    __builtin_prefetch(&c.dates[far]);
             }
         }
         if (n + kAhead / 2 < rowCount) {
-            const RowId soon = m_order[n + kAhead / 2];
+            const RowId next = *soon++;
             for (int f : stored) {
                 if (m_fields[static_cast<size_t>(f)].type == FieldType::Text)
-                    __builtin_prefetch(text(soon, f).data);
+                    __builtin_prefetch(text(next, f).data);
             }
         }
-        const RowId row = m_order[n];
+        const RowId row = *at;
         for (size_t i = 0; i < stored.size(); ++i) {
             if (i)
                 out.append('\t');
