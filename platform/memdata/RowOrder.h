@@ -119,6 +119,19 @@ public:
     const_iterator end() const { return const_iterator(this, m_blocks.size(), 0); }
     const_iterator iteratorAt(size_t position) const;
 
+    // The first position whose id fails the predicate, which holds for a leading run of ids and
+    // for none after it: a binary search over the blocks' last ids, then inside one block.
+    template <typename Predicate> size_t partitionPoint(Predicate &&holds) const
+    {
+        const auto block = std::partition_point(
+            m_blocks.begin(), m_blocks.end(),
+            [&holds](const std::vector<RowId> &ids) { return holds(ids.back()); });
+        if (block == m_blocks.end())
+            return m_size;
+        const auto inside = std::partition_point(block->begin(), block->end(), holds);
+        return m_starts[size_t(block - m_blocks.begin())] + size_t(inside - block->begin());
+    }
+
     void insert(size_t position, RowId row);
     void erase(size_t position);
     void push_back(RowId row);

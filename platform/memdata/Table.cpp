@@ -226,13 +226,13 @@ void Table::endPending()
     m_pendingSet = false;
 }
 
-void Table::append()
+void Table::append(NewRowDefaults defaults)
 {
     requireOpen();
     refresh();
     beginPending(TableState::Insert);
     m_eof = false;
-    if (m_afterInsert)
+    if (m_afterInsert && defaults == NewRowDefaults::Take)
         m_afterInsert(*this);
 }
 
@@ -255,19 +255,15 @@ int Table::placementFor(qint64 date) const
     if (m_sortField < 0)
         return recordCount();
     const std::vector<qint64> &dates = m_columns[static_cast<size_t>(m_sortField)].dates;
-    auto less = [&dates](RowId row, qint64 value) {
-        return dates[static_cast<size_t>(row)] < value;
-    };
-    auto greater = [&dates](qint64 value, RowId row) {
-        return value < dates[static_cast<size_t>(row)];
-    };
-    const auto lower = std::lower_bound(m_order.begin(), m_order.end(), date, less);
-    const auto upper = std::upper_bound(lower, m_order.end(), date, greater);
+    const size_t lower = m_order.partitionPoint(
+        [&dates, date](RowId row) { return dates[static_cast<size_t>(row)] < date; });
+    const size_t upper = m_order.partitionPoint(
+        [&dates, date](RowId row) { return dates[static_cast<size_t>(row)] <= date; });
     // Before its ties, except at the end of the table, where it goes behind them; first when
     // every stored row ties with it.
-    if (upper == m_order.end() && lower != m_order.begin())
+    if (upper == m_order.size() && lower != 0)
         return recordCount();
-    return static_cast<int>(lower.position());
+    return static_cast<int>(lower);
 }
 
 RowId Table::newSlot()
@@ -414,20 +410,21 @@ int Table::positionOf(RowId row) const
 {
     if (row < 0 || row >= m_slotCount)
         return -1;
-    auto begin = m_order.begin();
-    auto end = m_order.end();
+    size_t lower = 0, upper = m_order.size();
     if (m_sortField >= 0) {
         const std::vector<qint64> &dates = m_columns[static_cast<size_t>(m_sortField)].dates;
         const qint64 date = dates[static_cast<size_t>(row)];
-        begin = std::lower_bound(m_order.begin(), m_order.end(), date, [&dates](RowId r, qint64 v) {
-            return dates[static_cast<size_t>(r)] < v;
-        });
-        end = std::upper_bound(begin, m_order.end(), date, [&dates](qint64 v, RowId r) {
-            return v < dates[static_cast<size_t>(r)];
-        });
+        lower = m_order.partitionPoint(
+            [&dates, date](RowId r) { return dates[static_cast<size_t>(r)] < date; });
+        upper = m_order.partitionPoint(
+            [&dates, date](RowId r) { return dates[static_cast<size_t>(r)] <= date; });
     }
-    const auto it = std::find(begin, end, row);
-    return it == end ? -1 : static_cast<int>(it.position());
+    auto it = m_order.iteratorAt(lower);
+    for (size_t p = lower; p < upper; ++p, ++it) {
+        if (*it == row)
+            return static_cast<int>(p);
+    }
+    return -1;
 }
 
 bool Table::isNull(RowId row, int field) const
@@ -594,19 +591,17 @@ void Table::indexInsert(RowId row)
 {
     if (m_indexField < 0 || !m_indexBuilt)
         return;
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), row,
-                                     [this](RowId a, RowId b) { return indexLess(a, b); });
-    m_index.insert(static_cast<size_t>(it.position()), row);
+    m_index.insert(m_index.partitionPoint([this, row](RowId a) { return indexLess(a, row); }),
+                   row);
 }
 
 void Table::indexRemove(RowId row)
 {
     if (m_indexField < 0 || !m_indexBuilt)
         return;
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), row,
-                                     [this](RowId a, RowId b) { return indexLess(a, b); });
-    if (it != m_index.end() && *it == row)
-        m_index.erase(static_cast<size_t>(it.position()));
+    const size_t at = m_index.partitionPoint([this, row](RowId a) { return indexLess(a, row); });
+    if (at < m_index.size() && m_index[at] == row)
+        m_index.erase(at);
 }
 
 void Table::invalidateIndex()
@@ -654,13 +649,13 @@ bool Table::findKey(const QByteArray &value)
     if (!m_indexBuilt)
         buildIndex();
     const std::string_view key(value.constData(), static_cast<size_t>(value.size()));
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), key,
-                                     [this](RowId row, std::string_view v) {
-                                         return compareBytes(text(row, m_indexField).view(), v) < 0;
-                                     });
-    if (it == m_index.end() || text(*it, m_indexField).view() != key)
+    const size_t at = m_index.partitionPoint([this, key](RowId row) {
+        return compareBytes(text(row, m_indexField).view(), key) < 0;
+    });
+    if (at == m_index.size() || text(m_index[at], m_indexField).view() != key)
         return false;
-    const int position = positionOf(*it);
+    const RowId found = m_index[at];
+    const int position = positionOf(found);
     m_eof = false;
     if (position != m_current)
         setCurrent(position);

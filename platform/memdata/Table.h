@@ -136,7 +136,12 @@ public:
     void close();
     bool isOpen() const { return m_state != TableState::Closed; }
     TableState state() const { return m_state; }
-    void append();
+    enum class NewRowDefaults
+    {
+        Take, // the after-insert hook gives the new row its defaults
+        Skip  // the caller sets every field itself
+    };
+    void append(NewRowDefaults defaults = NewRowDefaults::Take);
     void edit();
     void post();
     void cancel();
