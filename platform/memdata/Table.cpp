@@ -266,6 +266,16 @@ int Table::placementFor(qint64 date) const
     return static_cast<int>(lower);
 }
 
+void Table::reserveRows(size_t rows)
+{
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        if (m_fields[f].type == FieldType::DateTime)
+            m_columns[f].dates.reserve(rows);
+        else if (m_fields[f].type == FieldType::Text)
+            m_columns[f].texts.reserve(rows);
+    }
+}
+
 RowId Table::newSlot()
 {
     const RowId row = m_slotCount++;
@@ -689,6 +699,12 @@ void Table::sortRows()
     if (m_sortField < 0)
         return;
     const std::vector<qint64> &dates = m_columns[static_cast<size_t>(m_sortField)].dates;
+    // A file this table wrote is in order already: then there is nothing to sort, and no keys
+    // take memory beside the file's bytes.
+    if (std::is_sorted(m_order.begin(), m_order.end(), [&dates](RowId a, RowId b) {
+            return dates[static_cast<size_t>(a)] < dates[static_cast<size_t>(b)];
+        }))
+        return;
     // Rows are in creation order here, so the row number breaks ties in the order of appending.
     std::vector<std::pair<qint64, RowId>> keys;
     keys.reserve(m_order.size());

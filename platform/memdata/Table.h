@@ -19,6 +19,7 @@
 
 namespace pensilio {
 class Clock;
+struct AtomicWriteResult;
 }
 
 namespace pensilio::memdata {
@@ -217,7 +218,12 @@ public:
     // look for the form the file was written in. The report, when given, tells what of the file
     // the load could not take exactly as it stands, the lines left out among it.
     void loadTextFile(const QString &fileName, TextFileReport *report = nullptr);
+    // Saving writes the file as it builds it, a piece at a time, and replaces the old one only
+    // once the whole new one is on the disk.
     void saveTextFile(const QString &fileName);
+    // The stored rows as saveTextFile writes them, without moving the cursor: a pending insert
+    // or edit stays pending and is not written.
+    void saveStoredRows(const QString &fileName) const;
     // The same content as saveTextFile writes, built in memory.
     QByteArray textFileContent();
     // The stored rows as textFileContent writes them, without moving the cursor: a pending insert
@@ -255,6 +261,7 @@ private:
     void endPending();
     int placementFor(qint64 date) const;
     RowId newSlot();
+    void reserveRows(size_t rows);
     void writePendingInto(RowId row);
     void indexInsert(RowId row);
     void indexRemove(RowId row);
@@ -267,7 +274,11 @@ private:
     template <typename F> void notify(F &&call);
     QByteArray textOf(const TextRef &ref) const { return ref.toByteArray(); }
     QByteArray cutText(const QByteArray &value, int field) const;
-    void buildContent(QByteArray &out) const;
+    // Builds the content into 'out'; given a spill, hands it the content gathered so far at every
+    // megabyte and at the end, and stops when it returns false.
+    void buildContent(QByteArray &out, const std::function<bool(QByteArray &)> &spill = {}) const;
+    void streamContent(const QString &fileName) const;
+    static void throwWriteFailure(const QString &fileName, const AtomicWriteResult &result);
 
     QString m_name;
     std::vector<FieldDef> m_fields;
