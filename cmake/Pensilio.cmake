@@ -2,6 +2,9 @@
 # Shared settings for every target of the project.
 
 function(pensilio_target_settings target)
+    # Every target of the project is listed, so that the precompiled headers can be chosen for
+    # each once all of them exist.
+    set_property(GLOBAL APPEND PROPERTY PENSILIO_TARGETS ${target})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     if(PENSILIO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
@@ -112,4 +115,150 @@ function(pensilio_logic_libraries)
             endforeach()
         endwhile()
     endforeach()
+endfunction()
+
+# The Qt modules whose usage requirements (macros, include folders) reach a target when it compiles:
+# what it links publicly or privately, and what those pass on to it (a dependency that is only
+# linked, $<LINK_ONLY:...>, does not reach its compile).
+function(pensilio_qt_modules target out)
+    set(modules "")
+    set(seen "")
+    get_target_property(queue ${target} LINK_LIBRARIES)
+    if(NOT queue)
+        set(queue "")
+    endif()
+    while(queue)
+        list(POP_FRONT queue current)
+        if(current IN_LIST seen OR current MATCHES "^\\$<" OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^Qt6::(Core|Gui|Widgets|Test)$")
+            list(APPEND modules ${CMAKE_MATCH_1})
+        endif()
+        get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+        if(links)
+            list(APPEND queue ${links})
+        endif()
+    endwhile()
+    list(SORT modules)
+    set(${out} "${modules}" PARENT_SCOPE)
+endfunction()
+
+# The headers that most files of the project include, per set of Qt modules a target compiles
+# against: a header may only be precompiled for targets that can include it (the logic libraries
+# must not reach a widget header).
+set(PENSILIO_PCH_Core
+    <algorithm> <functional> <memory> <optional> <utility> <vector>
+    <QByteArray> <QByteArrayView> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo>
+    <QHash> <QList> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QVariant>)
+set(PENSILIO_PCH_Gui ${PENSILIO_PCH_Core}
+    <QAccessible> <QColor> <QFont> <QFontMetrics> <QGuiApplication> <QKeyEvent> <QMouseEvent>
+    <QPainter> <QPalette> <QScreen>)
+set(PENSILIO_PCH_Widgets ${PENSILIO_PCH_Gui}
+    <QAccessibleWidget> <QAction> <QApplication> <QDialog> <QHBoxLayout> <QLabel> <QLineEdit>
+    <QMenu> <QPushButton> <QStyle> <QToolButton> <QVBoxLayout> <QWidget>)
+set(PENSILIO_PCH_Test <QSignalSpy> <QTemporaryDir> <QTest>)
+
+# pensilio_precompile_headers(): gives every target of the project, once all exist, the Qt
+# headers precompiled once for all targets that compile against the same Qt modules. Parsing the
+# Qt headers again for each file is most of a build's time. GCC checks that a precompiled header
+# fits the file's macros and options and reads the plain headers where it does not, so a target
+# that differs builds as before, only slower; -Winvalid-pch says so in the build's log.
+function(pensilio_precompile_headers)
+    if(NOT PENSILIO_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        return()
+    endif()
+    get_property(targets GLOBAL PROPERTY PENSILIO_TARGETS)
+    set(kinds "")
+    foreach(target IN LISTS targets)
+        pensilio_qt_modules(${target} modules)
+        if(NOT "Core" IN_LIST modules)
+            continue()
+        endif()
+        string(REPLACE ";" "" kind "${modules}")
+        if(NOT kind IN_LIST kinds)
+            list(APPEND kinds ${kind})
+            set(users_${kind} "")
+            set(files_${kind} 0)
+            set(modules_${kind} "${modules}")
+        endif()
+        list(APPEND users_${kind} ${target})
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources count)
+        math(EXPR files_${kind} "${files_${kind}} + ${count}")
+    endforeach()
+
+    set(empty ${PROJECT_BINARY_DIR}/pensilio_pch.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "// The precompiled headers' own target compiles nothing else.\n")
+    foreach(kind IN LISTS kinds)
+        # Making a precompiled header costs as much as compiling a few files.
+        if(files_${kind} LESS 12)
+            continue()
+        endif()
+        set(headers "")
+        set(links "")
+        foreach(module Core Gui Widgets)
+            if(module IN_LIST modules_${kind})
+                set(headers ${PENSILIO_PCH_${module}})
+            endif()
+        endforeach()
+        foreach(module IN LISTS modules_${kind})
+            list(APPEND links Qt6::${module})
+        endforeach()
+        if("Test" IN_LIST modules_${kind})
+            list(APPEND headers ${PENSILIO_PCH_Test})
+        endif()
+        set(host pensilio_pch_${kind})
+        add_library(${host} STATIC ${empty})
+        target_link_libraries(${host} PRIVATE ${links})
+        set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+        pensilio_target_settings(${host})
+        target_precompile_headers(${host} PRIVATE ${headers})
+        foreach(target IN LISTS host users_${kind})
+            if("Test" IN_LIST modules_${kind})
+                # Qt Test names each test's own folders in macros that its header reads, which
+                # would make one precompiled header unfit for every other folder. They only serve
+                # QFINDTESTDATA, which no test uses (fixtures come from PENSILIO_FIXTURES), and
+                # it still finds files beside the test's source without them.
+                target_compile_options(${target} PRIVATE
+                    -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+            endif()
+        endforeach()
+        foreach(target IN LISTS users_${kind})
+            target_precompile_headers(${target} REUSE_FROM ${host})
+            # A header that does not fit is read as plain text, and the build goes on.
+            target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+            pensilio_skip_empty_moc_pch(${target})
+        endforeach()
+    endforeach()
+endfunction()
+
+# A target whose headers declare no Qt object has an empty file of moc output, which would only
+# pay for loading the precompiled header.
+function(pensilio_skip_empty_moc_pch target)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(headers "")
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+        cmake_path(REPLACE_EXTENSION source LAST_ONLY .h OUTPUT_VARIABLE header)
+        if(EXISTS ${header} AND NOT header IN_LIST headers)
+            list(APPEND headers ${header})
+        endif()
+    endforeach()
+    foreach(header IN LISTS headers)
+        file(STRINGS ${header} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(declarations)
+            return()
+        endif()
+    endforeach()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -3,9 +3,11 @@
 // Watches a grid view model for a test, as QAbstractItemModelTester watches an item model:
 // after every change it checks that the row count follows what the signals announced, that
 // the focus is on a shown row that takes focus (or none), that rows and their indexes find
-// each other, and that the incrementally kept row list equals one rebuilt from scratch. A
-// fault fails the running test where it happens.
+// each other, and that the incrementally kept row list equals one rebuilt from scratch; and
+// with a GridAnnouncementChecker, that every change was announced before it was made. A fault
+// fails the running test where it happens.
 
+#include "GridAnnouncementChecker.h"
 #include "platform/grid/model/GridViewModel.h"
 
 #include <QObject>
@@ -18,7 +20,8 @@ namespace pensilio::testing {
 class GridModelChecker
 {
 public:
-    explicit GridModelChecker(const grid::GridViewModel &model) : m_model(model)
+    explicit GridModelChecker(const grid::GridViewModel &model)
+        : m_model(model), m_announcements(model)
     {
         using grid::GridViewModel;
         m_expected = model.rowCount();
@@ -76,7 +79,8 @@ public:
     GridModelChecker(const GridModelChecker &) = delete;
     GridModelChecker &operator=(const GridModelChecker &) = delete;
 
-    int faultCount() const { return m_faults; }
+    int faultCount() const { return m_faults + m_announcements.faultCount(); }
+    const GridAnnouncementChecker &announcements() const { return m_announcements; }
 
     enum class Against
     {
@@ -129,6 +133,7 @@ private:
     }
 
     const grid::GridViewModel &m_model;
+    GridAnnouncementChecker m_announcements;
     std::unique_ptr<QObject> m_context; // its connections end with the checker
     int m_expected = 0;
     int m_faults = 0;

@@ -12,7 +12,7 @@ int GridRowList::count() const
     if (!m_table || !m_table->isOpen())
         return 0;
     if (m_identity)
-        return m_table->recordCount();
+        return m_table->recordCount() + (m_held.from >= 0 ? 1 : 0) - (m_held.to >= 0 ? 1 : 0);
     return isGrouped() ? m_groups.visibleCount() : static_cast<int>(m_rows.size());
 }
 
@@ -20,7 +20,8 @@ GridRow GridRowList::at(int index) const
 {
     GridRow r;
     if (m_identity) {
-        r.row = m_table->rowAt(index);
+        const int position = shownTablePosition(index);
+        r.row = position < 0 ? m_held.row : m_table->rowAt(position);
     } else if (!isGrouped()) {
         r.row = m_rows[static_cast<size_t>(index)];
     } else {
@@ -45,6 +46,42 @@ GridRow GridRowList::at(int index) const
 int GridRowList::visibleIndexOfPosition(size_t position) const
 {
     return isGrouped() ? m_groups.visibleIndexOf(position) : static_cast<int>(position);
+}
+
+int GridRowList::shownTablePosition(int index) const
+{
+    // The rows other than the held one keep their order; the held one stands at 'from' in the
+    // list and at 'to' in the table.
+    if (m_held.from < 0 && m_held.to < 0)
+        return index;
+    if (index == m_held.from)
+        return m_held.to;
+    const int other = m_held.from >= 0 && index > m_held.from ? index - 1 : index;
+    return m_held.to >= 0 && other >= m_held.to ? other + 1 : other;
+}
+
+int GridRowList::indexOf(RowId row, int hint) const
+{
+    if (!m_table || !m_table->isOpen())
+        return -1;
+    if (m_held.row == row && m_held.from >= 0)
+        return m_identity ? m_held.from : visibleIndexOfPosition(size_t(m_held.from));
+    if (!m_identity) {
+        const int position = find(row, hint);
+        return position < 0 ? -1 : visibleIndexOfPosition(size_t(position));
+    }
+    const int position = m_table->positionOf(row);
+    if (position < 0 || (m_held.from < 0 && m_held.to < 0))
+        return position;
+    if (position == m_held.to)
+        return m_held.from;
+    const int other = m_held.to >= 0 && position > m_held.to ? position - 1 : position;
+    return m_held.from >= 0 && other >= m_held.from ? other + 1 : other;
+}
+
+void GridRowList::holdBack(RowId row, int from, int to)
+{
+    m_held = Held{row, from, to};
 }
 
 int GridRowList::groupOfRow(int index) const
@@ -140,24 +177,41 @@ bool GridRowList::sameGroup(RowId a, RowId b) const
     return byGroup.compare(a, b) == 0;
 }
 
-size_t GridRowList::insertionIndex(RowId row, int tablePosition) const
+template <typename RowAt>
+size_t GridRowList::insertionIndexIn(size_t size, RowAt rowAt, RowId row, int tablePosition) const
 {
     const RowKeyCompare compare = comparator();
-    const auto it = std::partition_point(
-        m_rows.begin(), m_rows.end(), [&compare, this, row, tablePosition](RowId e) {
-            // A removed row has no table position any more, but it is where the search ends.
-            if (e == row)
-                return false;
+    // The first place whose row does not sort before this one. A removed row has no table
+    // position any more, but it is where the search ends.
+    size_t low = 0, high = size;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const RowId e = rowAt(mid);
+        bool before = false;
+        if (e != row) {
             const int c = compare.compare(e, row);
-            return c < 0 || (c == 0 && m_table->positionOf(e) < tablePosition);
-        });
-    return static_cast<size_t>(it - m_rows.begin());
+            before = c < 0 || (c == 0 && m_table->positionOf(e) < tablePosition);
+        }
+        if (before)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+size_t GridRowList::insertionIndex(RowId row, int tablePosition) const
+{
+    return insertionIndexIn(
+        m_rows.size(), [this](size_t i) { return m_rows[i]; }, row, tablePosition);
 }
 
 int GridRowList::find(RowId row, int hint) const
 {
     if (hint >= 0 && static_cast<size_t>(hint) < m_rows.size() && m_rows[size_t(hint)] == row)
         return hint;
+    if (!m_identity && m_held.row == row && m_held.from >= 0)
+        return m_held.from;
     // Without an open table no row is shown: a view being detached at the program's end
     // must not look rows up in a table it no longer has.
     if (!m_table || !m_table->isOpen())
@@ -196,44 +250,97 @@ void GridRowList::insertEntry(size_t at, RowId row)
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), row);
 }
 
+template <typename RowAt>
+GridRowList::Placement GridRowList::placementIn(const GroupIndex &groups, size_t size,
+                                                RowAt rowAt, size_t at, RowId row) const
+{
+    // The row joins the group of a neighbour with its value, or starts a group of its own
+    // there; the index is ordered by the group value first, so only the neighbours can match.
+    int g = groups.groupAt(at);
+    if (g < 0 || groups.group(g).start != at)
+        ++g;
+    if (g > 0 && sameGroup(rowAt(at - 1), row))
+        return {g - 1, false};
+    if (g < groups.groupCount() && at < size && sameGroup(rowAt(at), row))
+        return {g, false};
+    return {g, true};
+}
+
+std::pair<int, int> GridRowList::placedRows(const GroupIndex &groups, size_t at, Placement p)
+{
+    if (p.newGroup) {
+        // A new group comes collapsed, where the group now at its place has its group row.
+        const int first = p.group < groups.groupCount() ? groups.groupRowIndex(p.group)
+                                                        : groups.visibleCount();
+        return {first, groups.visibleRowsOf(1, false)};
+    }
+    const GroupEntry &e = groups.group(p.group);
+    if (!e.expanded)
+        return {-1, 0};
+    return {int(e.firstVisible + 1 + (quint32(at) - e.start)), 1};
+}
+
+std::pair<int, int> GridRowList::unplacedRows(const GroupIndex &groups, size_t at)
+{
+    const int g = groups.groupAt(at);
+    if (groups.group(g).count == 1)
+        return {groups.groupRowIndex(g), groups.visibleRows(g)};
+    return {groups.visibleIndexOf(at), groups.group(g).expanded ? 1 : 0};
+}
+
+std::pair<int, int> GridRowList::placing(size_t at, RowId row) const
+{
+    if (!isGrouped())
+        return {static_cast<int>(at), 1};
+    const auto rowAt = [this](size_t i) { return m_rows[i]; };
+    return placedRows(m_groups, at, placementIn(m_groups, m_rows.size(), rowAt, at, row));
+}
+
+std::pair<int, int> GridRowList::unplacing(size_t at) const
+{
+    if (!isGrouped())
+        return {static_cast<int>(at), 1};
+    return unplacedRows(m_groups, at);
+}
+
+GridRowList::Replacement GridRowList::replacing(size_t from, RowId row, int tablePosition) const
+{
+    // The index as it stands with the row taken out, read through rather than made.
+    const auto without = [this, from](size_t i) { return m_rows[i < from ? i : i + 1]; };
+    const size_t size = m_rows.size() - 1;
+    Replacement r;
+    r.at = insertionIndexIn(size, without, row, tablePosition);
+    if (!isGrouped()) {
+        r.gone = {static_cast<int>(from), 1};
+        r.added = {static_cast<int>(r.at), 1};
+        return r;
+    }
+    r.gone = unplacedRows(m_groups, from);
+    GroupIndex groups = m_groups;
+    groups.removeRow(from);
+    r.added = placedRows(groups, r.at, placementIn(groups, size, without, r.at, row));
+    return r;
+}
+
 std::pair<int, int> GridRowList::place(size_t at, RowId row)
 {
     if (!isGrouped()) {
         insertEntry(at, row);
         return {static_cast<int>(at), 1};
     }
-    // The row joins the group of a neighbour with its value, or starts a group of its own
-    // there; the index is ordered by the group value first, so only the neighbours can match.
-    int g = m_groups.groupAt(at);
-    if (g < 0 || m_groups.group(g).start != at)
-        ++g;
-    int target = g;
-    bool newGroup = true;
-    if (g > 0 && sameGroup(m_rows[at - 1], row)) {
-        target = g - 1;
-        newGroup = false;
-    } else if (g < m_groups.groupCount() && sameGroup(m_rows[at], row)) {
-        newGroup = false;
-    }
+    const auto rowAt = [this](size_t i) { return m_rows[i]; };
+    const Placement p = placementIn(m_groups, m_rows.size(), rowAt, at, row);
+    const std::pair<int, int> added = placedRows(m_groups, at, p);
     insertEntry(at, row);
-    m_groups.insertRow(at, target, newGroup);
-    if (newGroup)
-        return {m_groups.groupRowIndex(target), m_groups.visibleRows(target)};
-    const int index = m_groups.visibleIndexOf(at);
-    return {index, index < 0 ? 0 : 1};
+    m_groups.insertRow(at, p.group, p.newGroup);
+    return added;
 }
 
 std::pair<int, int> GridRowList::unplace(size_t at)
 {
-    std::pair<int, int> gone{static_cast<int>(at), 1};
-    if (isGrouped()) {
-        const int g = m_groups.groupAt(at);
-        if (m_groups.group(g).count == 1)
-            gone = {m_groups.groupRowIndex(g), m_groups.visibleRows(g)};
-        else
-            gone = {m_groups.visibleIndexOf(at), m_groups.group(g).expanded ? 1 : 0};
+    const std::pair<int, int> gone = unplacing(at);
+    if (isGrouped())
         m_groups.removeRow(at);
-    }
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(at));
     return gone;
 }

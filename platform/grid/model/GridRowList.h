@@ -67,6 +67,8 @@ public:
     size_t indexSize() const { return m_rows.size(); }
     // The visible index of a place of the index; -1 while its group is collapsed.
     int visibleIndexOfPosition(size_t position) const;
+    // The visible index of a table row, -1 when it is not shown; 'hint' as for find.
+    int indexOf(memdata::RowId row, int hint) const;
     // The group of a group row; -1 for other rows.
     int groupOfRow(int index) const;
 
@@ -86,6 +88,27 @@ public:
     std::pair<int, int> place(size_t at, memdata::RowId row);
     // Takes the row at a place of the index out, returning the visible rows it takes.
     std::pair<int, int> unplace(size_t at);
+    // What place and unplace would return, told before they change anything, so that a change
+    // can be announced while the rows still stand as they were.
+    std::pair<int, int> placing(size_t at, memdata::RowId row) const;
+    std::pair<int, int> unplacing(size_t at) const;
+    // What taking the row at 'from' out and placing it again by its changed values would do:
+    // the rows it takes, where in the index without it the row goes, and the rows it adds there.
+    struct Replacement
+    {
+        std::pair<int, int> gone;
+        size_t at = 0;
+        std::pair<int, int> added;
+    };
+    Replacement replacing(size_t from, memdata::RowId row, int tablePosition) const;
+
+    // The table tells a change once it has made it; the list goes on showing the rows as they
+    // stood until the view has announced it, then takes it in. A row left table position (or
+    // place of the index) 'from' and arrived at table position 'to'; -1 for a row removed or
+    // inserted. An index of its own follows the table by place and unplace, so it holds back
+    // only a removed row, to be found where it still shows.
+    void holdBack(memdata::RowId row, int from, int to);
+    void takeIn() { m_held = Held{}; }
 
     void setGroupExpanded(int g, bool expanded) { m_groups.setExpanded(g, expanded); }
     void setAllExpanded(bool expanded) { m_groups.setAllExpanded(expanded); }
@@ -103,6 +126,28 @@ public:
     QString differenceFrom(const GridRowList &other) const;
 
 private:
+    struct Held
+    {
+        memdata::RowId row = memdata::kNoRow;
+        int from = -1;
+        int to = -1;
+    };
+    // Where a row placed at 'at' goes among these groups: into group 'group', or as a new group
+    // there. 'rowAt' reads the index these groups describe.
+    struct Placement
+    {
+        int group = 0;
+        bool newGroup = true;
+    };
+    template <typename RowAt>
+    Placement placementIn(const GroupIndex &groups, size_t size, RowAt rowAt, size_t at,
+                          memdata::RowId row) const;
+    static std::pair<int, int> placedRows(const GroupIndex &groups, size_t at, Placement p);
+    static std::pair<int, int> unplacedRows(const GroupIndex &groups, size_t at);
+    template <typename RowAt>
+    size_t insertionIndexIn(size_t size, RowAt rowAt, memdata::RowId row,
+                            int tablePosition) const;
+    int shownTablePosition(int index) const;
     void buildGroups();
     bool sameGroup(memdata::RowId a, memdata::RowId b) const;
     RowKeyCompare comparator() const;
@@ -114,6 +159,7 @@ private:
     bool m_identity = true;
     std::vector<memdata::RowId> m_rows;
     GroupIndex m_groups;
+    Held m_held;
 };
 
 } // namespace pensilio::grid

@@ -21,46 +21,39 @@ void GridViewModel::setTable(memdata::Table *table)
 {
     if (m_table == table)
         return;
+    // Announced while the rows still read from the table they came from.
+    Q_EMIT rowsAboutToBeReset();
     if (m_table)
         m_table->removeObserver(this);
     m_table = table;
     if (m_table)
         m_table->addObserver(this);
-    m_columns.bind(m_table);
+    m_columnState.bind(m_table);
     // The rows first: whoever hears of the new columns reads rows that belong to them.
-    rebuild();
+    rebuild(true);
     Q_EMIT columnsChanged();
 }
 
 void GridViewModel::setColumns(GridColumnSet columns)
 {
-    // Moving or sizing a column keeps every binding, and then the rows need no new order.
-    bool sameBindings = columns.columnCount() == m_columns.columnCount();
-    for (int c = 0; sameBindings && c < columns.columnCount(); ++c)
-        sameBindings = columns.column(c).fieldName.compare(m_columns.column(c).fieldName,
-                                                           Qt::CaseInsensitive) == 0;
-    m_columns = std::move(columns);
-    m_columns.bind(m_table);
-    const int groupedBefore = m_groupColumn;
-    if (m_groupColumn >= 0 && canGroupBy(m_groupColumn))
-        m_columns.setColumnGroupIndex(m_groupColumn, 0);
-    else
-        m_groupColumn = -1;
-    if (groupedBefore != m_groupColumn ||
-        (!sameBindings && (!m_sortKeys.empty() || m_groupColumn >= 0 || !m_list.isIdentity())))
+    using Replaced = GridColumnState::Replaced;
+    const Replaced replaced = m_columnState.replaceColumns(std::move(columns), m_table);
+    if (replaced == Replaced::GroupingDropped ||
+        (replaced == Replaced::NewBindings &&
+         (!sortKeys().empty() || groupColumn() >= 0 || !m_list.isIdentity())))
         rebuild();
     Q_EMIT columnsChanged();
 }
 
 void GridViewModel::setColumnVisible(int column, bool visible)
 {
-    m_columns.setColumnVisible(column, visible);
+    m_columnState.setColumnVisible(column, visible);
     Q_EMIT columnsChanged();
 }
 
 void GridViewModel::setColumnWidth(int column, int width)
 {
-    m_columns.setColumnWidth(column, width);
+    m_columnState.setColumnWidth(column, width);
     Q_EMIT columnsChanged();
 }
 
@@ -69,9 +62,12 @@ void GridViewModel::setOptions(const GridViewOptions &options)
     const bool footersChanged = options.groupFooters != m_options.groupFooters;
     m_options = options;
     if (footersChanged) {
+        const bool grouped = groupColumn() >= 0;
+        if (grouped)
+            Q_EMIT rowsAboutToBeReset();
         m_list.setFooterMode(m_options.groupFooters);
-        if (m_groupColumn >= 0) {
-            m_focus = -1;
+        if (grouped) {
+            m_focus.setQuietly(-1);
             Q_EMIT rowsReset();
             syncFocusFromTable();
         }
@@ -103,18 +99,13 @@ GridRow GridViewModel::rowAt(int index) const
 
 int GridViewModel::indexOfRow(RowId row) const
 {
-    if (!m_table || !m_table->isOpen())
-        return -1;
-    if (m_list.isIdentity())
-        return m_table->positionOf(row);
-    const int position = m_list.find(row, m_focusHint);
-    return position < 0 ? -1 : m_list.visibleIndexOfPosition(size_t(position));
+    return m_list.indexOf(row, m_focus.hint());
 }
 
 QByteArray GridViewModel::cellBytes(int index, int column) const
 {
     const GridRow r = rowAt(index);
-    const int field = m_columns.fieldOf(column);
+    const int field = columns().fieldOf(column);
     if (r.kind != RowKind::Data || field < 0)
         return {};
     return m_table->displayText(r.row, field);
@@ -132,15 +123,8 @@ size_t GridViewModel::memoryBytes() const
 
 void GridViewModel::setSortKeys(std::vector<SortKey> keys)
 {
-    // A key on a column that is not there or not bound cannot order anything.
-    std::erase_if(keys, [this](const SortKey &k) {
-        return k.column < 0 || k.column >= m_columns.columnCount() ||
-               m_columns.fieldOf(k.column) < 0;
-    });
-    if (keys == m_sortKeys)
-        return;
-    m_sortKeys = std::move(keys);
-    rebuild();
+    if (m_columnState.setSortKeys(std::move(keys)))
+        rebuild();
 }
 
 void GridViewModel::setRowFilter(RowFilter filter)
@@ -150,55 +134,36 @@ void GridViewModel::setRowFilter(RowFilter filter)
     adoptNearestShown();
 }
 
-GridRowList::Ordering GridViewModel::ordering() const
+void GridViewModel::rebuild(bool announced)
 {
-    GridRowList::Ordering o;
-    if (m_groupColumn >= 0) {
-        o.groupField = m_columns.fieldOf(m_groupColumn);
-        o.groupDescending = m_groupOrder == Qt::DescendingOrder;
-    }
-    for (const SortKey &k : m_sortKeys)
-        o.sortKeys.push_back({m_columns.fieldOf(k.column), k.order == Qt::DescendingOrder});
-    return o;
-}
-
-void GridViewModel::rebuild()
-{
-    const int focusedGroup = m_list.groupOfRow(m_focus);
+    if (!announced)
+        Q_EMIT rowsAboutToBeReset();
+    const int focusedGroup = m_list.groupOfRow(m_focus.index());
     const RowId focusedGroupRow =
         focusedGroup >= 0 ? m_list.firstRowOfGroup(focusedGroup) : memdata::kNoRow;
-    m_list.rebuild(m_table, ordering(), m_filter);
-    m_focus = -1;
-    m_focusHint = -1;
+    m_list.rebuild(m_table, m_columnState.ordering(), m_filter);
+    m_focus.forget();
     // A focused group row stays focused when its group is still there.
     if (focusedGroupRow != memdata::kNoRow && m_list.isGrouped()) {
         const int position = m_list.find(focusedGroupRow, -1);
         if (position >= 0)
-            m_focus = m_list.groups().groupRowIndex(m_list.groups().groupAt(size_t(position)));
+            m_focus.setQuietly(
+                m_list.groups().groupRowIndex(m_list.groups().groupAt(size_t(position))));
     }
     Q_EMIT rowsReset();
     syncFocusFromTable();
-}
-
-bool GridViewModel::canGroupBy(int column) const
-{
-    return column >= 0 && column < m_columns.columnCount() &&
-           m_columns.column(column).options.grouping && m_columns.fieldOf(column) >= 0;
 }
 
 bool GridViewModel::groupByColumn(int column)
 {
     if (!canGroupBy(column))
         return false;
-    if (column == m_groupColumn)
+    if (column == groupColumn())
         return true;
-    if (m_groupColumn >= 0)
-        m_columns.setColumnGroupIndex(m_groupColumn, -1);
-    m_groupColumn = column;
-    m_groupOrder = Qt::AscendingOrder;
+    Q_EMIT rowsAboutToBeReset();
+    m_columnState.groupBy(column);
     m_list.forgetGroups();
-    m_columns.setColumnGroupIndex(column, 0);
-    rebuild();
+    rebuild(true);
     Q_EMIT columnsChanged();
     Q_EMIT groupingChanged();
     return true;
@@ -206,29 +171,28 @@ bool GridViewModel::groupByColumn(int column)
 
 void GridViewModel::ungroup()
 {
-    if (m_groupColumn < 0)
+    if (groupColumn() < 0)
         return;
-    m_columns.setColumnGroupIndex(m_groupColumn, -1);
-    m_groupColumn = -1;
+    Q_EMIT rowsAboutToBeReset();
+    m_columnState.ungroup();
     m_list.forgetGroups();
-    rebuild();
+    rebuild(true);
     Q_EMIT columnsChanged();
     Q_EMIT groupingChanged();
 }
 
 void GridViewModel::setGroupOrder(Qt::SortOrder order)
 {
-    if (order == m_groupOrder)
+    if (!m_columnState.setGroupOrder(order))
         return;
-    m_groupOrder = order;
-    if (m_groupColumn >= 0)
+    if (groupColumn() >= 0)
         rebuild();
     Q_EMIT groupingChanged();
 }
 
 void GridViewModel::reverseGroupOrder()
 {
-    setGroupOrder(m_groupOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    setGroupOrder(groupOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool GridViewModel::isGroupExpanded(int index) const
@@ -260,28 +224,27 @@ void GridViewModel::changeExpansion(int g, bool expanded)
     const GroupEntry &e = groups.group(g);
     if (e.expanded == expanded)
         return;
-    const int first = int(e.firstVisible) + 1;
-    const int before = groups.visibleRows(g);
-    m_list.setGroupExpanded(g, expanded);
-    const int count = std::abs(groups.visibleRows(g) - before);
+    const int groupRow = int(e.firstVisible);
+    const int count = std::abs(groups.visibleRowsOf(e.count, expanded) - groups.visibleRows(g));
     if (expanded) {
-        if (m_focus >= first)
-            m_focus += count;
         if (count > 0)
-            Q_EMIT rowsInserted(first, count);
+            Q_EMIT rowsAboutToBeInserted(groupRow + 1, count);
+        m_list.setGroupExpanded(g, true);
+        m_focus.rowsInserted(groupRow + 1, count);
+        if (count > 0)
+            Q_EMIT rowsInserted(groupRow + 1, count);
         return;
     }
     // A focus inside the group goes to its group row; the record stays current. The focus moves
     // before the rows go, so no listener finds it on a row that is no longer there.
-    const bool inside = m_focus >= first && m_focus < first + count;
-    if (m_focus >= first + count)
-        m_focus -= count;
-    else if (inside)
-        m_focus = m_focusHint = first - 1;
     if (count > 0)
-        Q_EMIT rowsRemoved(first, count);
+        Q_EMIT rowsAboutToBeRemoved(groupRow + 1, count);
+    m_list.setGroupExpanded(g, false);
+    const bool inside = m_focus.rowsFolded(groupRow, count);
+    if (count > 0)
+        Q_EMIT rowsRemoved(groupRow + 1, count);
     if (inside)
-        Q_EMIT focusChanged(m_focus);
+        Q_EMIT focusChanged(m_focus.index());
 }
 
 void GridViewModel::expandAll()
@@ -296,38 +259,39 @@ void GridViewModel::collapseAll()
 
 void GridViewModel::setAllExpanded(bool expanded)
 {
-    if (m_groupColumn < 0)
+    if (groupColumn() < 0)
         return;
-    const int focusedGroup = m_list.groupOfRow(m_focus);
+    Q_EMIT rowsAboutToBeReset();
+    const int focusedGroup = m_list.groupOfRow(m_focus.index());
     m_list.setAllExpanded(expanded);
-    m_focus = focusedGroup >= 0 ? m_list.groups().groupRowIndex(focusedGroup) : -1;
+    m_focus.setQuietly(focusedGroup >= 0 ? m_list.groups().groupRowIndex(focusedGroup) : -1);
     Q_EMIT rowsReset();
     syncFocusFromTable();
 }
 
 QByteArray GridViewModel::groupValueText(int index) const
 {
-    if (m_groupColumn < 0 || index < 0 || index >= rowCount())
+    if (groupColumn() < 0 || index < 0 || index >= rowCount())
         return {};
     const RowId row = m_list.firstRowOfGroup(m_list.groups().slotAt(index).group);
-    return m_table->displayText(row, m_columns.fieldOf(m_groupColumn));
+    return m_table->displayText(row, columns().fieldOf(groupColumn()));
 }
 
 QString GridViewModel::groupRowText(int index) const
 {
     if (m_list.groupOfRow(index) < 0)
         return {};
-    return m_columns.caption(m_groupColumn) + QStringLiteral(" : ") +
+    return columns().caption(groupColumn()) + QStringLiteral(" : ") +
            cp1252::toUnicode(groupValueText(index));
 }
 
 QString GridViewModel::groupFooterText(int index, int column) const
 {
-    if (m_groupColumn < 0 || index < 0 || index >= rowCount())
+    if (groupColumn() < 0 || index < 0 || index >= rowCount())
         return {};
     const GroupIndex &groups = m_list.groups();
     const GroupIndex::Slot slot = groups.slotAt(index);
-    for (const SummaryItem &item : m_summaries.footerItemsFor(m_groupColumn)) {
+    for (const SummaryItem &item : m_summaries.footerItemsFor(groupColumn())) {
         if (item.column == column && item.kind == SummaryKind::Count)
             return formatSummary(groups.group(slot.group).count, item.format);
     }
@@ -336,123 +300,145 @@ QString GridViewModel::groupFooterText(int index, int column) const
 
 void GridViewModel::tableReset()
 {
+    Q_EMIT rowsAboutToBeReset();
     // The rows remembered for the expanded groups may be gone with a reload: groups start
     // collapsed again, as new groups do.
     m_list.forgetGroups();
-    rebuild();
+    rebuild(true);
+}
+
+// The table tells of a change once it has made it. The list goes on showing the rows as they
+// stood until the change is announced, then takes it in, and the change is announced made.
+
+void GridViewModel::insertShown(size_t at, RowId row)
+{
+    const std::pair<int, int> added = m_list.placing(at, row);
+    if (added.second > 0)
+        Q_EMIT rowsAboutToBeInserted(added.first, added.second);
+    m_list.place(at, row);
+    m_focus.setHint(static_cast<int>(at));
+    if (added.second <= 0)
+        return;
+    m_focus.rowsInserted(added.first, added.second);
+    Q_EMIT rowsInserted(added.first, added.second);
+}
+
+void GridViewModel::removeShown(size_t at, RowId row)
+{
+    const std::pair<int, int> gone = m_list.unplacing(at);
+    if (gone.second > 0) {
+        m_list.holdBack(row, static_cast<int>(at), -1);
+        Q_EMIT rowsAboutToBeRemoved(gone.first, gone.second);
+        m_list.takeIn();
+    }
+    m_list.unplace(at);
+    removedVisible(gone);
 }
 
 void GridViewModel::rowInserted(int position)
 {
-    std::pair<int, int> added{position, 1};
-    if (!m_list.isIdentity()) {
-        const RowId row = m_table->rowAt(position);
-        if (!m_list.passes(row))
-            return;
-        const size_t at = m_list.insertionIndex(row, position);
-        added = m_list.place(at, row);
-        m_focusHint = static_cast<int>(at);
-    } else {
-        m_focusHint = position;
-    }
-    if (added.second <= 0)
+    if (m_list.isIdentity()) {
+        m_list.holdBack(m_table->rowAt(position), -1, position);
+        Q_EMIT rowsAboutToBeInserted(position, 1);
+        m_list.takeIn();
+        m_focus.setHint(position);
+        m_focus.rowsInserted(position, 1);
+        Q_EMIT rowsInserted(position, 1);
         return;
-    if (m_focus >= added.first)
-        m_focus += added.second;
-    Q_EMIT rowsInserted(added.first, added.second);
+    }
+    const RowId row = m_table->rowAt(position);
+    if (m_list.passes(row))
+        insertShown(m_list.insertionIndex(row, position), row);
 }
 
-void GridViewModel::removeVisible(std::pair<int, int> gone)
+void GridViewModel::removedVisible(std::pair<int, int> gone)
 {
     if (gone.second <= 0)
         return;
-    if (m_placingFocus && m_removedAt < 0)
-        m_removedAt = gone.first;
-    if (m_focus >= gone.first && m_focus < gone.first + gone.second)
-        m_focus = -1;
-    else if (m_focus >= gone.first + gone.second)
-        m_focus -= gone.second;
+    m_focus.rowsRemoved(gone.first, gone.second);
     Q_EMIT rowsRemoved(gone.first, gone.second);
 }
 
 void GridViewModel::rowRemoved(int position, RowId row)
 {
-    std::pair<int, int> gone{position, 1};
-    if (!m_list.isIdentity()) {
-        const int at = m_list.findRemoved(row, position);
-        if (at < 0)
-            return;
-        gone = m_list.unplace(size_t(at));
+    if (m_list.isIdentity()) {
+        m_list.holdBack(row, position, -1);
+        Q_EMIT rowsAboutToBeRemoved(position, 1);
+        m_list.takeIn();
+        m_focus.setHint(-1);
+        removedVisible({position, 1});
+        return;
     }
-    m_focusHint = -1;
-    removeVisible(gone);
+    const int at = m_list.findRemoved(row, position);
+    if (at < 0)
+        return;
+    m_focus.setHint(-1);
+    removeShown(size_t(at), row);
 }
 
-void GridViewModel::moveVisible(int from, int to)
+void GridViewModel::movedVisible(int from, int to)
 {
     // A focused row that moves is found again from the table's current record.
-    if (m_focus == from)
-        m_focus = -1;
-    else if (from < m_focus && m_focus <= to)
-        --m_focus;
-    else if (to <= m_focus && m_focus < from)
-        ++m_focus;
+    m_focus.rowMoved(from, to);
     Q_EMIT rowMoved(from, to);
 }
 
 void GridViewModel::rowChanged(int oldPosition, int newPosition)
 {
+    const RowId row = m_table->rowAt(newPosition);
     if (m_list.isIdentity()) {
-        m_focusHint = newPosition;
-        if (oldPosition == newPosition)
+        m_focus.setHint(newPosition);
+        if (oldPosition == newPosition) {
             Q_EMIT rowChangedAt(newPosition);
-        else
-            moveVisible(oldPosition, newPosition);
+            return;
+        }
+        m_list.holdBack(row, oldPosition, newPosition);
+        Q_EMIT rowAboutToMove(oldPosition, newPosition);
+        m_list.takeIn();
+        movedVisible(oldPosition, newPosition);
         return;
     }
     // The row's old values are gone, so its old place is found by its id.
-    const RowId row = m_table->rowAt(newPosition);
     const int found = m_list.indexPositionOf(row);
-    const bool passes = m_list.passes(row);
-    std::pair<int, int> gone{-1, 0};
-    if (found >= 0)
-        gone = m_list.unplace(size_t(found));
-    if (!passes) {
-        m_focusHint = static_cast<int>(m_list.indexSize());
-        removeVisible(gone);
+    if (!m_list.passes(row)) {
+        if (found >= 0)
+            removeShown(size_t(found), row);
+        m_focus.setHint(static_cast<int>(m_list.indexSize()));
         return;
     }
-    const size_t newAt = m_list.insertionIndex(row, newPosition);
-    std::pair<int, int> added = m_list.place(newAt, row);
-    m_focusHint = static_cast<int>(newAt);
-    if (found >= 0 && gone.second > 0 && gone == added && size_t(found) == newAt) {
-        Q_EMIT rowChangedAt(added.first);
+    if (found < 0) {
+        insertShown(m_list.insertionIndex(row, newPosition), row);
         return;
     }
-    if (gone.second == 1 && added.second == 1) {
-        moveVisible(gone.first, added.first);
+    const GridRowList::Replacement change = m_list.replacing(size_t(found), row, newPosition);
+    const auto replace = [&] {
+        m_list.unplace(size_t(found));
+        m_list.place(change.at, row);
+        m_focus.setHint(static_cast<int>(change.at));
+    };
+    if (change.gone.second > 0 && change.gone == change.added && size_t(found) == change.at) {
+        replace();
+        Q_EMIT rowChangedAt(change.added.first);
         return;
     }
-    if (gone.second > 0 && added.second > 0) {
-        // Group rows came or went with it: the rows go first and come back after, so that each
-        // announcement describes the list as it then stands.
-        m_list.unplace(newAt);
-        removeVisible(gone);
-        added = m_list.place(newAt, row);
-    } else {
-        removeVisible(gone);
+    if (change.gone.second == 1 && change.added.second == 1) {
+        m_list.holdBack(row, found, -1);
+        Q_EMIT rowAboutToMove(change.gone.first, change.added.first);
+        m_list.takeIn();
+        replace();
+        movedVisible(change.gone.first, change.added.first);
+        return;
     }
-    if (added.second > 0) {
-        if (m_focus >= added.first)
-            m_focus += added.second;
-        Q_EMIT rowsInserted(added.first, added.second);
-    }
+    // Group rows came or went with it: the rows go first and come back after, so that each
+    // announcement describes the list as it then stands.
+    removeShown(size_t(found), row);
+    insertShown(change.at, row);
 }
 
 void GridViewModel::currentChanged(int position)
 {
     Q_UNUSED(position)
-    if (!m_placingFocus)
+    if (!m_focus.isPlacing())
         syncFocusFromTable();
 }
 
@@ -470,16 +456,17 @@ void GridViewModel::syncFocusFromTable()
     if (m_table && m_table->isOpen()) {
         const RowId row = m_table->currentRow();
         if (row != memdata::kNoRow)
-            index =
-                m_list.isIdentity() ? m_table->currentPosition() : m_list.find(row, m_focusHint);
+            index = m_list.isIdentity() ? m_table->currentPosition()
+                                        : m_list.find(row, m_focus.hint());
         if (index >= 0 && m_list.isGrouped()) {
             // A record inside a collapsed group shows as its group row; a focused group row
             // stays focused while the current record lies in its group.
             const GroupIndex &groups = m_list.groups();
             const size_t position = size_t(index);
             const int g = groups.groupAt(position);
-            if (m_focus >= 0 && m_focus < rowCount() && m_list.groupOfRow(m_focus) == g)
-                index = m_focus;
+            const int focused = m_focus.index();
+            if (focused >= 0 && focused < rowCount() && m_list.groupOfRow(focused) == g)
+                index = focused;
             else if (groups.group(g).expanded)
                 index = groups.visibleIndexOf(position);
             else
@@ -495,13 +482,12 @@ void GridViewModel::queueAdoptNearestShown()
 {
     // Told while the table is still telling its observers: the current record changes once
     // they all know, not in their midst.
-    if (m_adoptQueued || m_placingFocus)
+    if (!m_focus.queueAdoption())
         return;
-    m_adoptQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_adoptQueued = false;
+            m_focus.adoptionRan();
             adoptNearestShown();
         },
         Qt::QueuedConnection);
@@ -534,11 +520,8 @@ RowId GridViewModel::nearestShown(RowId row) const
 
 void GridViewModel::setFocus(int index)
 {
-    m_focusHint = index;
-    if (index == m_focus)
-        return;
-    m_focus = index;
-    Q_EMIT focusChanged(index);
+    if (m_focus.set(index))
+        Q_EMIT focusChanged(index);
 }
 
 void GridViewModel::setFocusedRow(int index)
@@ -559,13 +542,13 @@ void GridViewModel::setFocusedRow(int index)
     const int position = m_table->positionOf(target.row);
     if (position < 0)
         return;
-    m_focusHint = m_list.isIdentity() ? position : m_list.find(target.row, index);
+    m_focus.setHint(m_list.isIdentity() ? position : m_list.find(target.row, index));
     if (position != m_table->currentPosition()) {
         m_table->setCurrentPosition(position);
-    } else if (m_groupColumn >= 0) {
+    } else if (groupColumn() >= 0) {
         // The record is current already, perhaps under its focused group row: focus the row.
         const int shown = indexOfRow(target.row);
-        setFocus(shown >= 0 ? shown : m_focus);
+        setFocus(shown >= 0 ? shown : m_focus.index());
     } else {
         syncFocusFromTable();
     }
@@ -595,9 +578,10 @@ bool GridViewModel::deleteFocused()
 {
     if (!m_options.deleting || !m_table || m_table->state() != memdata::TableState::Browse)
         return false;
-    if (m_focus < 0 || m_focus >= rowCount())
+    const int focused = m_focus.index();
+    if (focused < 0 || focused >= rowCount())
         return false;
-    const GridRow r = rowAt(m_focus);
+    const GridRow r = rowAt(focused);
     if (r.kind != RowKind::Data || m_table->currentRow() != r.row)
         return false;
     return deleteCurrent();
@@ -625,30 +609,31 @@ bool GridViewModel::deleteCurrent()
         return false;
     // The table would make the next record in its own order current, wherever the view shows
     // it; the user expects the row that takes the deleted one's place on screen.
-    const int index = m_focus;
+    const int index = m_focus.index();
     const bool shown = index >= 0 && index < rowCount();
     const GridRow focused = shown ? rowAt(index) : GridRow{};
     const bool onMemo =
         shown && focused.kind == RowKind::Data && focused.row == m_table->currentRow();
     const RowId neighbour = onMemo ? neighbourInGroup(index) : memdata::kNoRow;
-    m_placingFocus = true;
-    m_removedAt = -1;
+    m_focus.beginPlacing();
     try {
         m_table->deleteCurrent();
     } catch (...) {
-        m_placingFocus = false;
+        m_focus.endPlacing();
         syncFocusFromTable();
         throw;
     }
-    m_placingFocus = false;
+    m_focus.endPlacing();
     const int count = rowCount();
+    const int now = m_focus.index();
+    const int removedAt = m_focus.removedAt();
     if (neighbour != memdata::kNoRow) {
         setFocusedRow(indexOfRow(neighbour));
-    } else if (m_focus >= 0 && m_focus < count && rowAt(m_focus).kind == RowKind::Group) {
+    } else if (now >= 0 && now < count && rowAt(now).kind == RowKind::Group) {
         // The collapsed group still stands: it keeps the focus, with a memo of it current.
-        focusGroupRow(rowAt(m_focus).group);
-    } else if (count > 0 && (onMemo || m_removedAt >= 0)) {
-        const int place = std::min(m_removedAt >= 0 ? m_removedAt : index, count - 1);
+        focusGroupRow(rowAt(now).group);
+    } else if (count > 0 && (onMemo || removedAt >= 0)) {
+        const int place = std::min(removedAt >= 0 ? removedAt : index, count - 1);
         int target = place;
         while (target < count && rowAt(target).kind == RowKind::GroupFooter)
             ++target;

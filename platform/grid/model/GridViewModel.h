@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The widget-free model of a banded view over a memdata::Table: its columns, the list of rows it
-// shows (in table order, or sorted and filtered as an index of RowIds), and the focused row,
-// which is the table's current record both ways. The widget paints this list, the keyboard
-// moves over it and an exporter walks it; nothing computes the rows a second time.
-// The table must outlive the model, or be taken away first with setTable(nullptr).
+// The widget-free model of a banded view over a memdata::Table: its columns (GridColumnState),
+// the list of rows it shows (GridRowList: table order, or sorted, filtered and grouped as an
+// index of RowIds), and the focused row (GridFocus), which is the table's current record both
+// ways. The widget paints this list, the keyboard moves over it and an exporter walks it;
+// nothing computes the rows a second time. Each change of the rows is announced before and
+// after it is made, as Qt's item models do, so a listener always reads as many rows as it was
+// told of. The table must outlive the model, or be taken away first with setTable(nullptr).
 
+#include "platform/grid/model/GridColumnState.h"
 #include "platform/grid/model/GridColumns.h"
+#include "platform/grid/model/GridFocus.h"
 #include "platform/grid/model/GridOptions.h"
 #include "platform/grid/model/GridRowList.h"
 #include "platform/grid/model/GridSummaries.h"
@@ -39,7 +43,8 @@ public:
     memdata::Table *table() const { return m_table; }
 
     // Configuration.
-    const GridColumnSet &columns() const { return m_columns; }
+    const GridColumnSet &columns() const { return m_columnState.columns(); }
+    const GridColumnState &columnState() const { return m_columnState; }
     void setColumns(GridColumnSet columns);
     void setColumnVisible(int column, bool visible);
     void setColumnWidth(int column, int width);
@@ -64,7 +69,7 @@ public:
     size_t memoryBytes() const;
 
     // Sorting and filtering; each rebuilds the index once.
-    const std::vector<SortKey> &sortKeys() const { return m_sortKeys; }
+    const std::vector<SortKey> &sortKeys() const { return m_columnState.sortKeys(); }
     void setSortKeys(std::vector<SortKey> keys);
     void setRowFilter(RowFilter filter);
     bool hasRowFilter() const { return bool(m_filter); }
@@ -72,12 +77,12 @@ public:
     // Grouping by one column. Groups follow each other in the order of their values (compared
     // as sorting compares them), their rows in the sort list's order, ties in table order; a
     // new group starts collapsed. The grouped column leaves the header row while grouped.
-    bool canGroupBy(int column) const;
+    bool canGroupBy(int column) const { return m_columnState.canGroupBy(column); }
     bool groupByColumn(int column); // false when the column cannot be grouped
     void ungroup();
-    int groupColumn() const { return m_groupColumn; } // -1 when not grouped
-    int groupLevelCount() const { return m_groupColumn >= 0 ? 1 : 0; }
-    Qt::SortOrder groupOrder() const { return m_groupOrder; }
+    int groupColumn() const { return m_columnState.groupColumn(); } // -1 when not grouped
+    int groupLevelCount() const { return groupColumn() >= 0 ? 1 : 0; }
+    Qt::SortOrder groupOrder() const { return m_columnState.groupOrder(); }
     void setGroupOrder(Qt::SortOrder order);
     void reverseGroupOrder();
     int groupCount() const { return m_list.groups().groupCount(); }
@@ -98,7 +103,8 @@ public:
     QString groupFooterText(int index, int column) const;
 
     // The focused row: -1 when none. Focusing a data row makes it the table's current record.
-    int focusedRow() const { return m_focus; }
+    int focusedRow() const { return m_focus.index(); }
+    const GridFocus &focus() const { return m_focus; }
     void setFocusedRow(int index);
 
     // Deletes the focused record from the table when the view and the table allow it.
@@ -118,14 +124,22 @@ public:
     void stateChanged(memdata::TableState state) override;
 
 Q_SIGNALS:
-    // Each is sent once the rows are as it says, so a listener may read any row then.
+    // Each "about to" is sent while the rows still stand as they were, and its pair once they
+    // are as it says, so a listener may read any row at either and finds as many as it was told
+    // of. Only at rowsAboutToBeReset may the rows be unreadable (the table reloaded beneath
+    // them): a listener lets go of them there and reads the new ones at rowsReset.
+    void rowsAboutToBeReset();
     void rowsReset();
+    void rowsAboutToBeInserted(int first, int count);
     void rowsInserted(int first, int count);
+    void rowsAboutToBeRemoved(int first, int count);
     void rowsRemoved(int first, int count);
     void rowChangedAt(int index);
-    // One row left index 'from' and one arrived at index 'to' of the list as it now stands: the
-    // row that moved, or the group row it went under. The rows between moved by one toward
+    // One row leaves index 'from' and one arrives at index 'to' of the list as it will stand:
+    // the row that moves, or the group row it goes under. The rows between move by one toward
     // 'from'; the count is unchanged.
+    void rowAboutToMove(int from, int to);
+    // The same, sent once the move is made: 'to' is an index of the list as it now stands.
     void rowMoved(int from, int to);
     void focusChanged(int index);
     void columnsChanged();
@@ -133,13 +147,15 @@ Q_SIGNALS:
     void groupingChanged();
 
 private:
-    void rebuild();
-    GridRowList::Ordering ordering() const;
+    // Builds the rows again; 'announced' when rowsAboutToBeReset went out already.
+    void rebuild(bool announced = false);
     void focusGroupRow(int group);
+    void insertShown(size_t at, memdata::RowId row);
+    void removeShown(size_t at, memdata::RowId row);
     void changeExpansion(int group, bool expanded);
     void setAllExpanded(bool expanded);
-    void removeVisible(std::pair<int, int> gone);
-    void moveVisible(int from, int to);
+    void removedVisible(std::pair<int, int> gone);
+    void movedVisible(int from, int to);
     void syncFocusFromTable();
     // A current record the view does not show (a filter hides it) gives way to the nearest
     // shown one, so that the focused row, and what the commands act on, is always in sight.
@@ -150,26 +166,15 @@ private:
     void setFocus(int index);
 
     memdata::Table *m_table = nullptr;
-    GridColumnSet m_columns;
+    GridColumnState m_columnState;
     GridViewOptions m_options;
     GridViewStyles m_styles;
     GridSummaries m_summaries;
     QString m_keyFieldName;
 
-    std::vector<SortKey> m_sortKeys;
     RowFilter m_filter;
-
-    int m_groupColumn = -1;
-    Qt::SortOrder m_groupOrder = Qt::AscendingOrder;
     GridRowList m_list;
-
-    int m_focus = -1;
-    // While a delete places the focus itself, the table's own choice of a next record is not
-    // followed; the first visible row the delete took away is kept for it.
-    bool m_placingFocus = false;
-    int m_removedAt = -1;
-    bool m_adoptQueued = false;
-    int m_focusHint = -1; // the index place a row was last put at or focused from
+    GridFocus m_focus;
 };
 
 } // namespace pensilio::grid

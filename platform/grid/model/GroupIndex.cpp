@@ -17,13 +17,13 @@ void GroupIndex::setFooterMode(GroupFooterMode mode)
     renumber(0);
 }
 
-int GroupIndex::footerRows(int g) const
+int GroupIndex::footerRowsOf(bool expanded) const
 {
     switch (m_footers) {
     case GroupFooterMode::Never:
         return 0;
     case GroupFooterMode::WhenExpanded:
-        return group(g).expanded ? 1 : 0;
+        return expanded ? 1 : 0;
     case GroupFooterMode::Always:
         return 1;
     }
@@ -32,8 +32,12 @@ int GroupIndex::footerRows(int g) const
 
 int GroupIndex::visibleRows(int g) const
 {
-    const GroupEntry &e = group(g);
-    return 1 + (e.expanded ? static_cast<int>(e.count) : 0) + footerRows(g);
+    return visibleRowsOf(group(g).count, group(g).expanded);
+}
+
+int GroupIndex::visibleRowsOf(quint32 count, bool expanded) const
+{
+    return 1 + (expanded ? static_cast<int>(count) : 0) + footerRowsOf(expanded);
 }
 
 void GroupIndex::renumber(size_t from)

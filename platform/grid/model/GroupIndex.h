@@ -43,8 +43,11 @@ public:
     int groupCount() const { return static_cast<int>(m_groups.size()); }
     const GroupEntry &group(int g) const { return m_groups[static_cast<size_t>(g)]; }
     int visibleCount() const { return static_cast<int>(m_visible); }
-    int footerRows(int g) const;
+    int footerRows(int g) const { return footerRowsOf(group(g).expanded); }
+    int footerRowsOf(bool expanded) const;
     int visibleRows(int g) const; // the group row, its shown data rows and its footer
+    // The rows a group of 'count' rows shows when expanded or not.
+    int visibleRowsOf(quint32 count, bool expanded) const;
 
     Slot slotAt(int visibleIndex) const;
     int groupAt(size_t position) const; // the group holding a place of the row index

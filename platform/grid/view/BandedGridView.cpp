@@ -4,6 +4,7 @@
 #include "platform/core/AccessibleAnnouncements.h"
 #include "platform/grid/model/GridViewModel.h"
 #include "platform/grid/model/RowCopy.h"
+#include "platform/grid/view/BridgeStateChange.h"
 #include "platform/grid/view/GridAccessible.h"
 
 #include <QAccessible>
@@ -391,6 +392,8 @@ void BandedGridView::setGroupExpanded(int row, bool expanded, Recursion recursio
         changed.collapsed = true;
         QAccessibleStateChangeEvent event(groupRow, changed);
         accessibility::announce(event);
+        // Readers hear a closed group as "expanded" turning off, as toolkits tell it.
+        tellBridgeOfState(groupRow, QStringLiteral("expanded"), m_model->isGroupExpanded(row));
     }
 }
 

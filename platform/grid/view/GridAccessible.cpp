@@ -5,6 +5,8 @@
 #include "platform/grid/view/BandedGridView.h"
 #include "platform/grid/view/GridAccessibleCell.h"
 
+#include <algorithm>
+
 namespace pensilio::grid {
 
 namespace {
@@ -22,7 +24,10 @@ quint64 cellKey(int row, int column)
 } // namespace
 
 GridAccessible::GridAccessible(BandedGridView *view) : QAccessibleWidget(view, QAccessible::Table)
-{}
+{
+    if (const GridViewModel *model = view->model())
+        m_columnsSeen = model->columns().visibleColumns();
+}
 
 GridAccessible::~GridAccessible()
 {
@@ -243,10 +248,42 @@ bool GridAccessible::selectRow(int row)
     return model->focusedRow() == row;
 }
 
-void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
+void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
 {
-    // Cells are named by place; after rows or columns move the places mean other cells.
-    clearCells();
+    // Cells are named by place; after rows or columns move, the places past the change mean
+    // other cells. The header row and the rows before the change still mean what they meant and
+    // keep their identity: a reader that has the focus on a header or a group row is told of its
+    // sort or its opening on the object it holds, not on a stranger.
+    const GridViewModel *model = view()->model();
+    std::vector<int> columns = model ? model->columns().visibleColumns() : std::vector<int>{};
+    if (columns != m_columnsSeen) {
+        m_columnsSeen = std::move(columns);
+        clearCells();
+        return;
+    }
+    switch (event->modelChangeType()) {
+    case QAccessibleTableModelChangeEvent::RowsInserted:
+    case QAccessibleTableModelChangeEvent::RowsRemoved:
+    case QAccessibleTableModelChangeEvent::DataChanged:
+        forgetCellsFrom(std::max(0, event->firstRow()));
+        break;
+    default:
+        forgetCellsFrom(0);
+        break;
+    }
+}
+
+void GridAccessible::forgetCellsFrom(int first)
+{
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const int row = int(it.key() >> 32) - 1;
+        if (row >= first) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GridAccessible::clearCells()

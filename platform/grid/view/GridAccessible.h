@@ -11,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <vector>
 
 namespace pensilio::grid {
 
@@ -62,11 +63,14 @@ public:
 
 private:
     void clearCells();
+    // Forgets the cells from row `first` on (the header row too when `first` is -1).
+    void forgetCellsFrom(int first);
     // The children after the cells, in order: those present now.
     QList<QAccessibleInterface *> parts() const;
 
     mutable QHash<quint64, QAccessible::Id> m_cells;
     mutable QHash<quint64, QAccessible::Id> m_parts;
+    std::vector<int> m_columnsSeen; // the visible columns the cells were made for
 };
 
 } // namespace pensilio::grid

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void keyboardOnTheHeadersTellsTheReader();
     void headerSpaceAnnouncesTheSort();
     void groupRowAnnouncesExpandedAndCollapsed();
+    void headersAndRowsBeforeAChangeKeepTheirIdentity();
     void groupRowAndEmptyFooterReadOnceAcrossTheRow();
     void enteringTheGridAnnouncesTheTableThenTheCell();
 };
@@ -260,6 +261,41 @@ void tst_GridAccessible::groupRowAnnouncesExpandedAndCollapsed()
     QTest::keyClick(&g.view, Qt::Key_Left);
     QCOMPARE(log.text(), QStringLiteral("StateChanged Cell 'Oggetto : first' expanded\n"
                                         "StateChanged Cell 'Oggetto : first' collapsed"));
+}
+
+// Regression: every change of the rows made every cell a new object, the headers too: the sort
+// a header announced and the opening of a group row were told of objects the reader did not
+// hold, so a reader heard neither.
+void tst_GridAccessible::headersAndRowsBeforeAChangeKeepTheirIdentity()
+{
+    Grid g;
+    QVERIFY(g.table);
+    // Qt hands the table the events the grid sends; offscreen it sends none, so they are given
+    // here as the bridge gives them: new columns when grouped...
+    QAccessibleTableModelChangeEvent reset(&g.view, QAccessibleTableModelChangeEvent::ModelReset);
+    QVERIFY(g.model.groupByColumn(3));
+    g.table->modelChange(&reset);
+    auto idOf = [](QAccessibleInterface *iface) { return QAccessible::uniqueId(iface); };
+    const QAccessible::Id header = idOf(g.iface->child(0));
+    const QAccessible::Id groupRow = idOf(g.table->cellAt(0, 0));
+    const QAccessible::Id below = idOf(g.table->cellAt(1, 0));
+    // ...a group opened under the first row...
+    QAccessibleTableModelChangeEvent opened(&g.view, QAccessibleTableModelChangeEvent::RowsInserted);
+    opened.setFirstRow(1);
+    opened.setLastRow(1);
+    g.table->modelChange(&opened);
+    QCOMPARE(idOf(g.iface->child(0)), header);
+    QCOMPARE(idOf(g.table->cellAt(0, 0)), groupRow);
+    QVERIFY(idOf(g.table->cellAt(1, 0)) != below);
+    // ...the rows read again after a sort...
+    g.table->modelChange(&reset);
+    QCOMPARE(idOf(g.iface->child(0)), header);
+    QVERIFY(idOf(g.table->cellAt(0, 0)) != groupRow);
+    // ...and other columns, whose headers are other objects.
+    g.model.ungroup();
+    g.table->modelChange(&reset);
+    QVERIFY(idOf(g.iface->child(0)) != header);
+    QCOMPARE(g.iface->child(0)->text(QAccessible::Name), QStringLiteral("DataOra"));
 }
 
 // Regression: a group row read "Oggetto : first" in every column, and a footer was a row of
