@@ -242,9 +242,9 @@ void TDM1::DataModuleDestroy()
     if (!ScadData.isOpen())
         return;
     const QString name = dataFileName();
-    // Built once: the same bytes go to the data file or, when it cannot take them, aside, so
-    // nothing of this run is lost.
-    const QByteArray content = ScadData.textFileContent();
+    // A memo still pending is posted before anything is decided, so it is among what is written,
+    // to the data file or aside.
+    ScadData.refresh();
     QString failure;
     if (m_protectDataFile) {
         failure = QStringLiteral("Il file \"%1\" non è stato sostituito").arg(name);
@@ -260,14 +260,20 @@ void TDM1::DataModuleDestroy()
         if (check == DataFileRecovery::EndCheck::ChangedKept)
             merged = mergeOntoChangedFile(name);
         try {
-            memdata::Table::writeTextFile(name, merged ? merged->content : content);
+            // The table's own rows go to the file as they are built: at a million memos the
+            // content is not held in memory whole beside the table.
+            if (merged)
+                memdata::Table::writeTextFile(name, merged->content);
+            else
+                ScadData.saveTextFile(name);
             m_recovery->endWritten(merged.has_value(), merged ? merged->met : 0);
             return;
         } catch (const Error &error) {
             failure = error.message();
         }
     }
-    const QString fallback = saveToFallback(content);
+    // The same rows the data file was to take: the table has not changed since.
+    const QString fallback = saveToFallback(ScadData.textFileContent());
     // The next start then tells of a failed save, not of a crash, and where the memos went.
     m_recovery->endFailed(fallback);
     throw Error(failure,
@@ -313,7 +319,7 @@ QString TDM1::saveDuringRun()
             .arg(name);
     try {
         // The stored rows only: a memo being typed stays pending in the edit dialog.
-        memdata::Table::writeTextFile(name, ScadData.storedRowsContent());
+        ScadData.saveStoredRows(name);
     } catch (const Error &error) {
         return error.message();
     }

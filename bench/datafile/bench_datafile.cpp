@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the memo data file at 10,000, 100,000 and 1,000,000 memos, each measured
-// against the sqlite3 shell importing the same file in the same run. Every measurement runs in a
-// child process of its own, so that its peak memory is its own.
+// against the sqlite3 shell importing the same file in the same run: the load against an import
+// into memory, the save (which flushes the file and its folder) against an import into a
+// database file, whose commit flushes it. Every measurement runs in a child process of its own,
+// so that its peak memory and processor time are its own; processor time (user and system) is
+// the figure to compare on a shared machine.
 //
-//   bench_datafile [count ...]
+//   bench_datafile [count ...] [--folder FOLDER]   FOLDER on the disk to measure flushes, not a tmpfs
 //   bench_datafile --generate COUNT FILE   writes a data file and nothing else
 //   bench_datafile --load FILE | --save FILE   one measurement, as the children run it
 
@@ -17,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -30,6 +34,7 @@ namespace {
 struct ChildResult
 {
     double wallMs = 0;
+    double cpuMs = 0;
     long maxRssKb = 0;
     std::string output;
 };
@@ -71,6 +76,8 @@ ChildResult runChild(const std::vector<std::string> &args, const std::string &in
     };
     ::wait4(pid, &status, 0, &usage);
     result.wallMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    auto toMs = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    result.cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
     result.maxRssKb = usage.ru_maxrss;
     return result;
 }
@@ -88,16 +95,13 @@ int child(const QString &mode, const QString &file)
     timer.start();
     table.loadTextFile(file);
     const double loadMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    double saveMs = 0, buildMs = 0;
+    double saveMs = 0;
     if (mode == QLatin1String("--save")) {
         timer.restart();
         table.saveTextFile(file + QStringLiteral(".out"));
         saveMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        timer.restart();
-        const QByteArray content = table.textFileContent();
-        buildMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
-    std::printf("%d %.1f %.1f %.1f\n", table.recordCount(), loadMs, saveMs, buildMs);
+    std::printf("%d %.1f %.1f\n", table.recordCount(), loadMs, saveMs);
     return 0;
 }
 
@@ -113,15 +117,22 @@ int main(int argc, char **argv)
         return child(args[1], args[2]);
 
     std::vector<qint64> counts;
-    for (int i = 1; i < args.size(); ++i)
-        counts.push_back(args[i].toLongLong());
+    QString folder;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--folder") && i + 1 < args.size())
+            folder = args[++i];
+        else
+            counts.push_back(args[i].toLongLong());
+    }
     if (counts.empty())
         counts = {10'000, 100'000, 1'000'000};
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(folder.isEmpty() ? QString()
+                                       : folder + QStringLiteral("/bench_datafile-XXXXXX"));
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    std::printf("%10s %9s | %9s %9s %6s | %9s %6s | %9s %9s %6s\n", "memos", "file MB", "load ms",
-                "sqlite ms", "ratio", "save ms", "ratio", "peak MB", "sqlite MB", "x file");
+    std::printf("%9s %7s | %8s %8s %8s %8s %6s | %8s %8s %8s %8s %6s | %7s %7s\n", "memos",
+                "file MB", "load", "cpu", "sqlite", "cpu", "cpu x", "save", "cpu", "sqlite+f",
+                "cpu", "cpu x", "peak x", "sqlite");
     for (qint64 count : counts) {
         const QString file = dir.filePath(QStringLiteral("Memodata-%1.dat").arg(count));
         bench::writeDataFile(file, count, RegionalSettings{});
@@ -129,19 +140,25 @@ int main(int argc, char **argv)
 
         const ChildResult load = runChild({self, "--load", file.toStdString()});
         const ChildResult save = runChild({self, "--save", file.toStdString()});
-        const ChildResult sqlite =
-            runChild({"sqlite3", ":memory:"}, ".mode tabs\n.import '" + file.toStdString() +
-                                                  "' memo\nselect count(*) from memo;\n");
+        const std::string import = ".mode tabs\n.import '" + file.toStdString() + "' memo\n";
+        const ChildResult sqlite = runChild({"sqlite3", ":memory:"}, import);
+        const std::string db = file.toStdString() + ".db";
+        ::unlink(db.c_str());
+        const ChildResult flushed = runChild({"sqlite3", db}, import);
         int rows = 0;
         double loadMs = 0, saveMs = 0, dummy = 0;
         std::sscanf(load.output.c_str(), "%d %lf %lf", &rows, &loadMs, &dummy);
         std::sscanf(save.output.c_str(), "%d %lf %lf", &rows, &dummy, &saveMs);
-        std::printf("%10lld %9.1f | %9.1f %9.1f %6.2f | %9.1f %6.2f | %9.1f %9.1f %6.2f\n",
-                    static_cast<long long>(count), fileMb, loadMs, sqlite.wallMs,
-                    loadMs / sqlite.wallMs, saveMs, saveMs / sqlite.wallMs,
-                    static_cast<double>(load.maxRssKb) / 1024.0,
-                    static_cast<double>(sqlite.maxRssKb) / 1024.0,
-                    static_cast<double>(load.maxRssKb) / 1024.0 / fileMb);
+        // The children's processor time holds the load too; the save's own is told apart by
+        // taking away the load child's.
+        const double saveCpu = save.cpuMs - load.cpuMs;
+        std::printf("%9lld %7.1f | %8.1f %8.1f %8.1f %8.1f %6.2f | %8.1f %8.1f %8.1f %8.1f %6.2f | "
+                    "%7.2f %7.2f\n",
+                    static_cast<long long>(count), fileMb, loadMs, load.cpuMs, sqlite.wallMs,
+                    sqlite.cpuMs, load.cpuMs / sqlite.cpuMs, saveMs, saveCpu, flushed.wallMs,
+                    flushed.cpuMs, saveCpu / flushed.cpuMs,
+                    static_cast<double>(std::max(load.maxRssKb, save.maxRssKb)) / 1024.0 / fileMb,
+                    static_cast<double>(sqlite.maxRssKb) / 1024.0 / fileMb);
         std::fflush(stdout);
     }
     return 0;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over a large memo table: how long showing and painting it takes next to
 // loading the table alone, and the cost of the gestures a user repeats (a page of rows, a post).
+// With --cycle, the whole cycle a user waits for (start, load, show, end, save), each run in a
+// child process of its own, against the sqlite3 shell's round trip of the same file (import into
+// a database file, whose commit flushes it to the disk, and export) in the same run.
 //
 //   QT_QPA_PLATFORM=offscreen bench_mainwindow [count]
+//   QT_QPA_PLATFORM=offscreen bench_mainwindow --cycle [count [folder]]
 
 #include "bench/MemoGenerator.h"
 #include "platform/core/Clock.h"
@@ -14,9 +18,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pensilio;
 
@@ -40,11 +49,134 @@ double ms(QElapsedTimer &timer)
     return value;
 }
 
+struct ChildResult
+{
+    double wallMs = 0;
+    double cpuMs = 0; // user and system: the machine may be shared, which wall time shows
+    long maxRssKb = 0;
+    std::string output;
+};
+
+ChildResult runChild(const std::vector<std::string> &args, const std::string &input = {})
+{
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0)
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[1]);
+        ::close(out[0]);
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    if (!input.empty()) [[maybe_unused]]
+        auto n = ::write(in[1], input.data(), input.size());
+    ::close(in[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    struct rusage usage
+    {
+    };
+    ::wait4(pid, &status, 0, &usage);
+    result.wallMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    auto toMs = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    result.cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
+    result.maxRssKb = usage.ru_maxrss;
+    return result;
+}
+
+// In the child: one run of the program's cycle over the data file in 'folder'; prints the time
+// to the painted window and the time from the close to the end of the save.
+int cycleChild(const QString &folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    SystemClock clock;
+    SilentBoxes boxes;
+    Services services;
+    services.clock = &clock;
+    services.boxes = &boxes;
+    services.executablePath = folder + QStringLiteral("/pensilio");
+    double shown = 0;
+    {
+        TDM1 dm1(services);
+        {
+            TFFMAIN window(dm1, services);
+            window.resize(1280, 800);
+            window.show();
+            window.grab();
+            shown = ms(timer);
+            window.close();
+        }
+    }
+    std::printf("%.1f %.1f\n", shown, ms(timer));
+    return 0;
+}
+
+int cycle(const QStringList &args)
+{
+    const qint64 count = args.size() > 2 ? args[2].toLongLong() : 1'000'000;
+    QTemporaryDir dir(args.size() > 3 ? args[3] + QStringLiteral("/bench_cycle-XXXXXX")
+                                      : QString());
+    const QString file = dir.filePath(QStringLiteral("Memodata.dat"));
+    if (!bench::writeDataFile(file, count, RegionalSettings{}))
+        return 1;
+    const double fileMb = double(QFileInfo(file).size()) / 1048576.0;
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string folder = dir.path().toStdString();
+    std::printf("memos %lld, file %.1f MB\n", static_cast<long long>(count), fileMb);
+    std::printf("%-34s %9s %9s %9s %9s %7s\n", "", "wall ms", "cpu ms", "shown ms", "end ms",
+                "x file");
+    // The first run reads the file as the generator wrote it, in no order; the second the file
+    // the first one saved, as every later run of the program does.
+    ChildResult runs[2];
+    for (int i = 0; i < 2; ++i) {
+        runs[i] = runChild({self, "--cycle-child", folder});
+        double shown = 0, end = 0;
+        std::sscanf(runs[i].output.c_str(), "%lf %lf", &shown, &end);
+        std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2f\n",
+                    i == 0 ? "program, generated file" : "program, its own saved file",
+                    runs[i].wallMs, runs[i].cpuMs, shown, end,
+                    double(runs[i].maxRssKb) / 1024.0 / fileMb);
+    }
+    const std::string db = folder + "/roundtrip.db";
+    const ChildResult sqlite =
+        runChild({"sqlite3", db}, ".mode tabs\n.headers on\n.import '" + file.toStdString() +
+                                      "' memo\n.once '" + folder +
+                                      "/roundtrip.tsv'\nselect * from memo;\n");
+    std::printf("%-34s %9.1f %9.1f %9s %9s %7.2f\n", "sqlite3 round trip", sqlite.wallMs,
+                sqlite.cpuMs, "", "", double(sqlite.maxRssKb) / 1024.0 / fileMb);
+    for (int i = 0; i < 2; ++i)
+        std::printf("program run %d / sqlite3: wall %.2f x, cpu %.2f x\n", i + 1,
+                    runs[i].wallMs / sqlite.wallMs, runs[i].cpuMs / sqlite.cpuMs);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--cycle-child"))
+        return cycleChild(args[2]);
+    if (args.size() > 1 && args[1] == QLatin1String("--cycle"))
+        return cycle(args);
     const qint64 count = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1'000'000;
     QTemporaryDir dir;
     bench::writeDataFile(dir.filePath(QStringLiteral("Memodata.dat")), count, RegionalSettings{});

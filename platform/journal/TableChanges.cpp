@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace pensilio::journal {
@@ -100,6 +101,22 @@ void setPending(Table &table, const RowValues &values)
     }
 }
 
+// The current year, for reading back two-number years. Reading the wall clock goes through the
+// time-zone file each time, and every posted change is encoded: the year is read again only once
+// a minute has gone by.
+int currentYear()
+{
+    using Steady = std::chrono::steady_clock;
+    static int year = 0;
+    static Steady::time_point readAt;
+    const Steady::time_point now = Steady::now();
+    if (year == 0 || now - readAt > std::chrono::minutes(1)) {
+        year = QDate::currentDate().year();
+        readAt = now;
+    }
+    return year;
+}
+
 // A date as the table's text file holds it: what writing it and reading it back gives (the
 // regional formats may keep no milliseconds, or no seconds). Rows are compared this way, so a
 // row the run made compares equal to the same row read back from the file the run saved.
@@ -108,7 +125,7 @@ class FileForm
 public:
     FileForm(const Table &table, int sortField)
         : m_table(table), m_sortField(sortField),
-          m_reader(table.regionalSettings(), QDate::currentDate().year())
+          m_reader(table.regionalSettings(), currentYear())
     {}
 
     qint64 date(qint64 raw) const
@@ -153,17 +170,16 @@ public:
     // 'sortDate' in the file: the rows from the first at that date on, while theirs reads so.
     template <typename Visit> void rowsAt(std::optional<qint64> sortDate, Visit &&visit) const
     {
-        const std::vector<RowId> &order = m_table.order();
+        const memdata::RowOrder &order = m_table.order();
         const int s = m_sortField;
         if (!sortDate) {
             for (RowId row : order)
                 visit(row);
             return;
         }
-        auto less = [this, s](RowId row, qint64 value) {
-            return m_table.dateTime(row, s).raw() < value;
-        };
-        auto it = std::lower_bound(order.begin(), order.end(), *sortDate, less);
+        const qint64 first = *sortDate;
+        auto it = order.iteratorAt(order.partitionPoint(
+            [this, s, first](RowId row) { return m_table.dateTime(row, s).raw() < first; }));
         for (; it != order.end(); ++it) {
             const qint64 raw = m_table.dateTime(*it, s).raw();
             if (raw != *sortDate && date(raw) != *sortDate)
@@ -446,7 +462,8 @@ ReplayOutcome replayByContent(Table &table, const std::vector<ContentChange> &ch
     }
     for (Values &v : sets) {
         for (int n = int(v.rows.size()); n < v.target; ++n) {
-            table.append();
+            // Every stored field is set from the record: the defaults would only be overwritten.
+            table.append(Table::NewRowDefaults::Skip);
             setPending(table, v.exact);
             table.post();
         }

@@ -176,10 +176,8 @@ void Table::close()
     if (!isOpen())
         return;
     m_columns.clear();
-    m_order.clear();
-    m_order.shrink_to_fit();
-    m_index.clear();
-    m_index.shrink_to_fit();
+    m_order.release();
+    m_index.release();
     m_indexBuilt = false;
     m_arena.clear();
     m_slotCount = 0;
@@ -228,13 +226,13 @@ void Table::endPending()
     m_pendingSet = false;
 }
 
-void Table::append()
+void Table::append(NewRowDefaults defaults)
 {
     requireOpen();
     refresh();
     beginPending(TableState::Insert);
     m_eof = false;
-    if (m_afterInsert)
+    if (m_afterInsert && defaults == NewRowDefaults::Take)
         m_afterInsert(*this);
 }
 
@@ -257,19 +255,25 @@ int Table::placementFor(qint64 date) const
     if (m_sortField < 0)
         return recordCount();
     const std::vector<qint64> &dates = m_columns[static_cast<size_t>(m_sortField)].dates;
-    auto less = [&dates](RowId row, qint64 value) {
-        return dates[static_cast<size_t>(row)] < value;
-    };
-    auto greater = [&dates](qint64 value, RowId row) {
-        return value < dates[static_cast<size_t>(row)];
-    };
-    const auto lower = std::lower_bound(m_order.begin(), m_order.end(), date, less);
-    const auto upper = std::upper_bound(lower, m_order.end(), date, greater);
+    const size_t lower = m_order.partitionPoint(
+        [&dates, date](RowId row) { return dates[static_cast<size_t>(row)] < date; });
+    const size_t upper = m_order.partitionPoint(
+        [&dates, date](RowId row) { return dates[static_cast<size_t>(row)] <= date; });
     // Before its ties, except at the end of the table, where it goes behind them; first when
     // every stored row ties with it.
-    if (upper == m_order.end() && lower != m_order.begin())
+    if (upper == m_order.size() && lower != 0)
         return recordCount();
-    return static_cast<int>(lower - m_order.begin());
+    return static_cast<int>(lower);
+}
+
+void Table::reserveRows(size_t rows)
+{
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        if (m_fields[f].type == FieldType::DateTime)
+            m_columns[f].dates.reserve(rows);
+        else if (m_fields[f].type == FieldType::Text)
+            m_columns[f].texts.reserve(rows);
+    }
 }
 
 RowId Table::newSlot()
@@ -328,7 +332,7 @@ void Table::post()
         tellChange(RowChange::Kind::Insert, position);
         const RowId row = newSlot();
         writePendingInto(row);
-        m_order.insert(m_order.begin() + position, row);
+        m_order.insert(static_cast<size_t>(position), row);
         indexInsert(row);
         endPending();
         setState(TableState::Browse);
@@ -351,9 +355,9 @@ void Table::post()
         indexInsert(row);
     int newPosition = oldPosition;
     if (moved) {
-        m_order.erase(m_order.begin() + oldPosition);
+        m_order.erase(static_cast<size_t>(oldPosition));
         newPosition = placementFor(date);
-        m_order.insert(m_order.begin() + newPosition, row);
+        m_order.insert(static_cast<size_t>(newPosition), row);
     }
     endPending();
     setState(TableState::Browse);
@@ -394,7 +398,7 @@ void Table::deleteCurrent()
     tellChange(RowChange::Kind::Delete, position);
     const RowId row = rowAt(position);
     indexRemove(row);
-    m_order.erase(m_order.begin() + position);
+    m_order.erase(static_cast<size_t>(position));
     notify([=](TableObserver *o) { o->rowRemoved(position, row); });
     setCurrent(position < recordCount() ? position : recordCount() - 1);
     if (m_order.empty())
@@ -416,20 +420,21 @@ int Table::positionOf(RowId row) const
 {
     if (row < 0 || row >= m_slotCount)
         return -1;
-    auto begin = m_order.begin();
-    auto end = m_order.end();
+    size_t lower = 0, upper = m_order.size();
     if (m_sortField >= 0) {
         const std::vector<qint64> &dates = m_columns[static_cast<size_t>(m_sortField)].dates;
         const qint64 date = dates[static_cast<size_t>(row)];
-        begin = std::lower_bound(m_order.begin(), m_order.end(), date, [&dates](RowId r, qint64 v) {
-            return dates[static_cast<size_t>(r)] < v;
-        });
-        end = std::upper_bound(begin, m_order.end(), date, [&dates](qint64 v, RowId r) {
-            return v < dates[static_cast<size_t>(r)];
-        });
+        lower = m_order.partitionPoint(
+            [&dates, date](RowId r) { return dates[static_cast<size_t>(r)] < date; });
+        upper = m_order.partitionPoint(
+            [&dates, date](RowId r) { return dates[static_cast<size_t>(r)] <= date; });
     }
-    const auto it = std::find(begin, end, row);
-    return it == end ? -1 : static_cast<int>(it - m_order.begin());
+    auto it = m_order.iteratorAt(lower);
+    for (size_t p = lower; p < upper; ++p, ++it) {
+        if (*it == row)
+            return static_cast<int>(p);
+    }
+    return -1;
 }
 
 bool Table::isNull(RowId row, int field) const
@@ -596,19 +601,17 @@ void Table::indexInsert(RowId row)
 {
     if (m_indexField < 0 || !m_indexBuilt)
         return;
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), row,
-                                     [this](RowId a, RowId b) { return indexLess(a, b); });
-    m_index.insert(it, row);
+    m_index.insert(m_index.partitionPoint([this, row](RowId a) { return indexLess(a, row); }),
+                   row);
 }
 
 void Table::indexRemove(RowId row)
 {
     if (m_indexField < 0 || !m_indexBuilt)
         return;
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), row,
-                                     [this](RowId a, RowId b) { return indexLess(a, b); });
-    if (it != m_index.end() && *it == row)
-        m_index.erase(it);
+    const size_t at = m_index.partitionPoint([this, row](RowId a) { return indexLess(a, row); });
+    if (at < m_index.size() && m_index[at] == row)
+        m_index.erase(at);
 }
 
 void Table::invalidateIndex()
@@ -639,10 +642,11 @@ void Table::buildIndex()
             return a.prefix < b.prefix;
         return indexLess(a.row, b.row);
     });
-    m_index.clear();
-    m_index.reserve(keys.size());
+    std::vector<RowId> index;
+    index.reserve(keys.size());
     for (const Key &k : keys)
-        m_index.push_back(k.row);
+        index.push_back(k.row);
+    m_index.assign(index);
     m_indexBuilt = true;
 }
 
@@ -655,13 +659,13 @@ bool Table::findKey(const QByteArray &value)
     if (!m_indexBuilt)
         buildIndex();
     const std::string_view key(value.constData(), static_cast<size_t>(value.size()));
-    const auto it = std::lower_bound(m_index.begin(), m_index.end(), key,
-                                     [this](RowId row, std::string_view v) {
-                                         return compareBytes(text(row, m_indexField).view(), v) < 0;
-                                     });
-    if (it == m_index.end() || text(*it, m_indexField).view() != key)
+    const size_t at = m_index.partitionPoint([this, key](RowId row) {
+        return compareBytes(text(row, m_indexField).view(), key) < 0;
+    });
+    if (at == m_index.size() || text(m_index[at], m_indexField).view() != key)
         return false;
-    const int position = positionOf(*it);
+    const RowId found = m_index[at];
+    const int position = positionOf(found);
     m_eof = false;
     if (position != m_current)
         setCurrent(position);
@@ -695,14 +699,24 @@ void Table::sortRows()
     if (m_sortField < 0)
         return;
     const std::vector<qint64> &dates = m_columns[static_cast<size_t>(m_sortField)].dates;
+    // A file this table wrote is in order already: then there is nothing to sort, and no keys
+    // take memory beside the file's bytes.
+    if (std::is_sorted(m_order.begin(), m_order.end(), [&dates](RowId a, RowId b) {
+            return dates[static_cast<size_t>(a)] < dates[static_cast<size_t>(b)];
+        }))
+        return;
     // Rows are in creation order here, so the row number breaks ties in the order of appending.
     std::vector<std::pair<qint64, RowId>> keys;
     keys.reserve(m_order.size());
     for (RowId row : m_order)
         keys.emplace_back(dates[static_cast<size_t>(row)], row);
     std::sort(keys.begin(), keys.end());
-    for (size_t i = 0; i < keys.size(); ++i)
-        m_order[i] = keys[i].second;
+    std::vector<RowId> sorted;
+    sorted.reserve(keys.size());
+    for (const auto &key : keys)
+        sorted.push_back(key.second);
+    keys = {};
+    m_order.assign(sorted);
 }
 
 } // namespace pensilio::memdata

@@ -7,6 +7,7 @@
 #include "platform/core/DateTimeText.h"
 #include "platform/core/Error.h"
 #include "platform/core/WallDateTime.h"
+#include "platform/memdata/RowOrder.h"
 #include "platform/memdata/TextArena.h"
 #include "platform/memdata/TextFileReport.h"
 
@@ -18,6 +19,7 @@
 
 namespace pensilio {
 class Clock;
+struct AtomicWriteResult;
 }
 
 namespace pensilio::memdata {
@@ -47,8 +49,8 @@ enum class TableState
     Edit
 };
 
-// A stored row's identity; it never changes while the table stays open.
-using RowId = qint32;
+// A stored row's identity (RowId, declared with the row order); it never changes while the table
+// stays open.
 constexpr RowId kNoRow = -1;
 
 struct Bookmark
@@ -135,7 +137,12 @@ public:
     void close();
     bool isOpen() const { return m_state != TableState::Closed; }
     TableState state() const { return m_state; }
-    void append();
+    enum class NewRowDefaults
+    {
+        Take, // the after-insert hook gives the new row its defaults
+        Skip  // the caller sets every field itself
+    };
+    void append(NewRowDefaults defaults = NewRowDefaults::Take);
     void edit();
     void post();
     void cancel();
@@ -163,7 +170,7 @@ public:
         return row + 1;
     }
     QByteArray displayText(RowId row, int field) const; // dates as the regional formats write them
-    const std::vector<RowId> &order() const { return m_order; }
+    const RowOrder &order() const { return m_order; }
 
     // The current record: a stored row, or the pending row while inserting or editing.
     int currentPosition() const { return m_current; } // -1: none, or a new row pending
@@ -211,7 +218,12 @@ public:
     // look for the form the file was written in. The report, when given, tells what of the file
     // the load could not take exactly as it stands, the lines left out among it.
     void loadTextFile(const QString &fileName, TextFileReport *report = nullptr);
+    // Saving writes the file as it builds it, a piece at a time, and replaces the old one only
+    // once the whole new one is on the disk.
     void saveTextFile(const QString &fileName);
+    // The stored rows as saveTextFile writes them, without moving the cursor: a pending insert
+    // or edit stays pending and is not written.
+    void saveStoredRows(const QString &fileName) const;
     // The same content as saveTextFile writes, built in memory.
     QByteArray textFileContent();
     // The stored rows as textFileContent writes them, without moving the cursor: a pending insert
@@ -249,6 +261,7 @@ private:
     void endPending();
     int placementFor(qint64 date) const;
     RowId newSlot();
+    void reserveRows(size_t rows);
     void writePendingInto(RowId row);
     void indexInsert(RowId row);
     void indexRemove(RowId row);
@@ -261,7 +274,11 @@ private:
     template <typename F> void notify(F &&call);
     QByteArray textOf(const TextRef &ref) const { return ref.toByteArray(); }
     QByteArray cutText(const QByteArray &value, int field) const;
-    void buildContent(QByteArray &out) const;
+    // Builds the content into 'out'; given a spill, hands it the content gathered so far at every
+    // megabyte and at the end, and stops when it returns false.
+    void buildContent(QByteArray &out, const std::function<bool(QByteArray &)> &spill = {}) const;
+    void streamContent(const QString &fileName) const;
+    static void throwWriteFailure(const QString &fileName, const AtomicWriteResult &result);
 
     QString m_name;
     std::vector<FieldDef> m_fields;
@@ -277,9 +294,9 @@ private:
     TableState m_state = TableState::Closed;
     std::vector<Column> m_columns; // one per field, indexed by RowId
     RowId m_slotCount = 0;         // RowId + 1 is the row's creation number
-    std::vector<RowId> m_order;
+    RowOrder m_order;
     // Built on the first search rather than at every load: most runs never search.
-    std::vector<RowId> m_index;
+    RowOrder m_index;
     bool m_indexBuilt = false;
     TextArena m_arena;
     int m_current = -1;

@@ -17,6 +17,9 @@ namespace pensilio::memdata {
 
 namespace {
 
+// What a streamed save gathers before it writes.
+constexpr qsizetype kSpillSize = 1024 * 1024;
+
 // A line ends at CR LF, at a CR alone or at an LF alone.
 const char *lineEnd(const char *p, const char *end)
 {
@@ -101,23 +104,27 @@ void unescapeInPlace(char *p, qsizetype size)
 
 } // namespace
 
-void Table::buildContent(QByteArray &out) const
+void Table::buildContent(QByteArray &out, const std::function<bool(QByteArray &)> &spill) const
 {
     std::vector<int> stored;
     for (int f = 0; f < fieldCount(); ++f) {
         if (!m_fields[static_cast<size_t>(f)].computed())
             stored.push_back(f);
     }
-    // One pass, in storage order, to size the buffer, so that a million rows are written without
-    // reallocating; deleted rows make it a little larger than needed.
-    qsizetype estimate = 64;
-    for (int f : stored) {
-        estimate += m_fields[static_cast<size_t>(f)].name.size() + 1;
-        for (const TextRef &t : m_columns[static_cast<size_t>(f)].texts)
-            estimate += std::max<qint32>(t.size, 0);
+    if (spill) {
+        out.reserve(kSpillSize + 64 * 1024);
+    } else {
+        // One pass, in storage order, to size the buffer, so that a million rows are written
+        // without reallocating; deleted rows make it a little larger than needed.
+        qsizetype estimate = 64;
+        for (int f : stored) {
+            estimate += m_fields[static_cast<size_t>(f)].name.size() + 1;
+            for (const TextRef &t : m_columns[static_cast<size_t>(f)].texts)
+                estimate += std::max<qint32>(t.size, 0);
+        }
+        estimate += static_cast<qsizetype>(m_order.size()) * (stored.size() * 2 + 40);
+        out.reserve(estimate);
     }
-    estimate += static_cast<qsizetype>(m_order.size()) * (stored.size() * 2 + 40);
-    out.reserve(estimate);
 
     for (size_t i = 0; i < stored.size(); ++i) {
         if (i)
@@ -129,25 +136,28 @@ void Table::buildContent(QByteArray &out) const
     // order of their storage: fetching a few rows ahead hides most of the memory latency.
     constexpr size_t kAhead = 16;
     const size_t rowCount = m_order.size();
-    for (size_t n = 0; n < rowCount; ++n) {
+    RowOrder::const_iterator at = m_order.begin();
+    RowOrder::const_iterator soon = m_order.iteratorAt(kAhead / 2);
+    RowOrder::const_iterator ahead = m_order.iteratorAt(kAhead);
+    for (size_t n = 0; n < rowCount; ++n, ++at) {
         if (n + kAhead < rowCount) {
-            const size_t ahead = static_cast<size_t>(m_order[n + kAhead]);
+            const size_t far = static_cast<size_t>(*ahead++);
             for (int f : stored) {
                 const Column &c = m_columns[static_cast<size_t>(f)];
                 if (m_fields[static_cast<size_t>(f)].type == FieldType::Text)
-                    __builtin_prefetch(&c.texts[ahead]);
+                    __builtin_prefetch(&c.texts[far]);
                 else
-                    __builtin_prefetch(&c.dates[ahead]);
+                    __builtin_prefetch(&c.dates[far]);
             }
         }
         if (n + kAhead / 2 < rowCount) {
-            const RowId soon = m_order[n + kAhead / 2];
+            const RowId next = *soon++;
             for (int f : stored) {
                 if (m_fields[static_cast<size_t>(f)].type == FieldType::Text)
-                    __builtin_prefetch(text(soon, f).data);
+                    __builtin_prefetch(text(next, f).data);
             }
         }
-        const RowId row = m_order[n];
+        const RowId row = *at;
         for (size_t i = 0; i < stored.size(); ++i) {
             if (i)
                 out.append('\t');
@@ -158,7 +168,11 @@ void Table::buildContent(QByteArray &out) const
                 appendEscaped(out, text(row, f).view());
         }
         out.append("\r\n", 2);
+        if (spill && out.size() >= kSpillSize && !spill(out))
+            return;
     }
+    if (spill && !out.isEmpty())
+        spill(out);
 }
 
 QByteArray Table::textFileContent()
@@ -187,12 +201,51 @@ void Table::saveTextFile(const QString &fileName)
 {
     if (!isOpen())
         return;
-    writeTextFile(fileName, textFileContent());
+    UpdateGuard guard(*this);
+    const std::optional<Bookmark> mark = bookmark();
+    first();
+    try {
+        streamContent(fileName);
+    } catch (...) {
+        if (mark)
+            gotoBookmark(mark);
+        throw;
+    }
+    if (mark)
+        gotoBookmark(mark);
+}
+
+void Table::saveStoredRows(const QString &fileName) const
+{
+    if (isOpen())
+        streamContent(fileName);
+}
+
+// The content goes to the file a megabyte at a time, so that it never lies in memory whole beside
+// the table; the file is replaced only once all of it is on the disk.
+void Table::streamContent(const QString &fileName) const
+{
+    AtomicFileWriter writer(fileName);
+    if (writer.result().ok()) {
+        QByteArray buffer;
+        buildContent(buffer, [&writer](QByteArray &pending) {
+            const bool written = writer.write(pending.constData(), pending.size());
+            pending.resize(0);
+            return written;
+        });
+        if (writer.result().ok())
+            writer.commit();
+    }
+    throwWriteFailure(fileName, writer.result());
 }
 
 void Table::writeTextFile(const QString &fileName, const QByteArray &content)
 {
-    const AtomicWriteResult result = writeFileAtomically(fileName, content);
+    throwWriteFailure(fileName, writeFileAtomically(fileName, content));
+}
+
+void Table::throwWriteFailure(const QString &fileName, const AtomicWriteResult &result)
+{
     if (result.failure == AtomicWriteResult::Failure::Create)
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, result.cause));
     if (result.failure == AtomicWriteResult::Failure::Write)
@@ -226,6 +279,14 @@ public:
         bindHeader();
         m_dataStart = m_p;
         m_dataLine = m_line;
+        // Columns sized once for every line: growing them by doubling would hold the old and the
+        // new copy at once, beside the whole file.
+        size_t lines = 1;
+        for (const char *p = m_p; (p = static_cast<const char *>(
+                                       std::memchr(p, '\n', static_cast<size_t>(m_end - p))));
+             ++p)
+            ++lines;
+        m_table.reserveRows(lines);
         try {
             while (m_p < m_end) {
                 if (!readLine())

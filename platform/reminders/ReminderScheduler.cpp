@@ -53,7 +53,7 @@ void ReminderScheduler::check()
 
 int ReminderScheduler::firstPositionAfter(qint64 raw) const
 {
-    const std::vector<RowId> &order = m_table.order();
+    const auto &order = m_table.order();
     const auto after = std::upper_bound(order.begin(), order.end(), raw, [this](qint64 v, RowId r) {
         return v < m_table.dateTime(r, m_dateField).raw();
     });

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void emptyFileChangesNothing();
     void fileErrorsNameTheFile();
     void pendingRowIsEndedBeforeWriting();
+    void saveOfManyMegabytesIsWrittenWhole();
     void loadReadsTheClockOnceNotPerLine();
 
 private:
@@ -686,6 +687,31 @@ void tst_TableTextFile::pendingRowIsEndedBeforeWriting()
     QCOMPARE(m.table.state(), TableState::Browse);
     QCOMPARE(m.table.recordCount(), 2);
     QVERIFY(readFile(path("p.dat")).contains("pending"));
+}
+
+// A save goes to the disk a megabyte at a time: the file must still be the whole content, in
+// order, and a save of the stored rows must leave a memo being typed pending.
+void tst_TableTextFile::saveOfManyMegabytesIsWrittenWhole()
+{
+    MemoTable m;
+    for (int i = 0; i < 4000; ++i) {
+        m.table.append();
+        m.table.setFieldDateTime(m.dataOra, WallDateTime::fromParts(2025, 1 + (i * 7) % 12,
+                                                                    1 + i % 28, i % 24));
+        m.table.setFieldText(m.note, QByteArray(900, char('a' + i % 26)) + "\t" +
+                                         QByteArray::number(i));
+        m.table.post();
+    }
+    m.table.saveTextFile(path("big.dat"));
+    const QByteArray whole = m.table.textFileContent();
+    QVERIFY(whole.size() > 3 * 1024 * 1024);
+    QCOMPARE(readFile(path("big.dat")), whole);
+
+    m.table.append();
+    m.table.setFieldText(m.oggetto, "pending");
+    m.table.saveStoredRows(path("stored.dat"));
+    QCOMPARE(m.table.state(), TableState::Insert);
+    QCOMPARE(readFile(path("stored.dat")), whole);
 }
 
 // Each line that left a field to its default read the clock, which checks the time zone file:
