@@ -106,10 +106,10 @@ pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string>
     return failed ? -1 : pid;
 }
 
-class Display
+class PrivateXServer
 {
 public:
-    ~Display()
+    ~PrivateXServer()
     {
         if (m_connection)
             xcb_disconnect(m_connection);
@@ -237,7 +237,7 @@ private:
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
 };
 
-std::optional<Sample> runOnce(Display &display, const std::vector<std::string> &command,
+std::optional<Sample> runOnce(PrivateXServer &display, const std::vector<std::string> &command,
                               const char *workDir)
 {
     // Both children see the same environment: this server, no session bus of whoever runs the
@@ -307,7 +307,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    Display display;
+    PrivateXServer display;
     if (!display.start()) {
         std::fprintf(stderr, "cannot start Xvfb\n");
         return 2;

@@ -128,7 +128,7 @@ void GridRowList::rebuild(const memdata::Table *table, Ordering ordering, Filter
         m_rows.shrink_to_fit();
         return;
     }
-    const std::vector<RowId> &order = m_table->order();
+    const auto &order = m_table->order();
     if (m_filter) {
         for (RowId row : order) {
             if (passes(row))
