@@ -81,17 +81,21 @@ double processCpuMs(pid_t pid)
     return total;
 }
 
+// The argument or environment array exec and posix_spawn take.
+std::vector<char *> nullTerminated(const std::vector<std::string> &strings)
+{
+    std::vector<char *> array;
+    for (const std::string &s : strings)
+        array.push_back(const_cast<char *>(s.c_str()));
+    array.push_back(nullptr);
+    return array;
+}
+
 pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env,
             const char *workDir)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (const std::string &e : env)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char *> argv = nullTerminated(args);
+    std::vector<char *> envp = nullTerminated(env);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -199,14 +203,8 @@ private:
     static pid_t spawnKeeping(const std::vector<std::string> &args,
                               const std::vector<std::string> &env, int keptFd)
     {
-        std::vector<char *> argv;
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char *> envp;
-        for (const std::string &e : env)
-            envp.push_back(const_cast<char *>(e.c_str()));
-        envp.push_back(nullptr);
+        std::vector<char *> argv = nullTerminated(args);
+        std::vector<char *> envp = nullTerminated(env);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
